@@ -1,0 +1,11 @@
+# stamp_version(<target> <major> <minor> <release> <build>)
+# Carries the version in the target's file as the note GetFileVersion reads.
+function(stamp_version target major minor release build)
+    math(EXPR STAMP_MS "(${major} << 16) | ${minor}")
+    math(EXPR STAMP_LS "(${release} << 16) | ${build}")
+    set(STAMP_VERSION "${major}.${minor}.${release}.${build}")
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_stamp.cpp")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionStamp.cpp.in" "${source}" @ONLY)
+    target_sources(${target} PRIVATE "${source}")
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs: "run" to build and start the
+# program, "test" to build and run every test, "bench" for the benchmarks.
+# Asks apt only when something is missing.
+set -euo pipefail
+
+run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
+test=("${run[@]}" libgtest-dev nginx-light clang libclang-rt-14-dev openssl python3)
+bench=("${test[@]}" libbenchmark-dev hyperfine time xvfb xauth x11-utils)
+
+case "${1:-}" in
+run) wanted=("${run[@]}") ;;
+test) wanted=("${test[@]}") ;;
+bench) wanted=("${bench[@]}") ;;
+*)
+    echo "usage: $0 run|test|bench" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+sudo=()
+[[ $(id -u) == 0 ]] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

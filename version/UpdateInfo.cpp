@@ -1,0 +1,47 @@
+#include "version/UpdateInfo.h"
+
+namespace {
+
+std::string asciiLowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+} // namespace
+
+std::string_view ExtractBetween(std::string_view Text, std::string_view StartTag,
+                                std::string_view EndTag) {
+    const std::size_t start = Text.find(StartTag);
+    const std::size_t end = Text.find(EndTag);
+    if (start == std::string_view::npos || end == std::string_view::npos)
+        return {};
+    const std::size_t from = start + StartTag.size();
+    if (end <= from)
+        return {};
+    return Text.substr(from, end - from);
+}
+
+std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
+                                                  std::string_view SectionName,
+                                                  const TDateSettings& dateSettings,
+                                                  TUpdateInfo& Info) {
+    const std::string name = asciiLowerCase(SectionName);
+    const std::string_view section = ExtractBetween(Text, "[" + name + "]", "[/" + name + "]");
+    if (section.empty())
+        return std::nullopt;
+
+    const std::string_view versionText = ExtractBetween(section, "<ver>", "</ver>");
+    TFileVersion version;
+    StrToVersion(versionText, version);
+    Info.Version = version;
+
+    Info.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
+
+    Info.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
+
+    return TUpdateInfoLog{"Version:" + std::string(versionText),
+                          "Date:" + DateToStr(Info.Date, dateSettings), "URL:" + Info.URL};
+}
