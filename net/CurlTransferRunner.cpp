@@ -1,0 +1,112 @@
+#include "net/CurlTransferRunner.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+namespace {
+
+// A notifier may be the one whose signal is being delivered, so it is retired
+// rather than deleted on the spot.
+void retire(QSocketNotifier*& notifier) {
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        notifier = nullptr;
+    }
+}
+
+} // namespace
+
+CurlTransferRunner::CurlTransferRunner() : multi_(curl_multi_init()) {
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlTransferRunner::onSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransferRunner::onTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+CurlTransferRunner::~CurlTransferRunner() {
+    curl_multi_cleanup(multi_);
+}
+
+std::optional<CURLcode> CurlTransferRunner::run(CURL* easy) {
+    result_.reset();
+    QEventLoop loop;
+    loop_ = &loop;
+    curl_multi_add_handle(multi_, easy);
+    // Also ends when the application quits, which ends every running loop.
+    loop.exec();
+    loop_ = nullptr;
+    curl_multi_remove_handle(multi_, easy);
+    timer_.stop();
+    while (!watches_.empty())
+        unwatch(watches_.begin()->first);
+    return result_;
+}
+
+void CurlTransferRunner::abort() {
+    if (loop_)
+        loop_->quit();
+}
+
+int CurlTransferRunner::onSocket(CURL*, curl_socket_t socket, int what, void* runner, void*) {
+    auto* self = static_cast<CurlTransferRunner*>(runner);
+    if (what == CURL_POLL_REMOVE)
+        self->unwatch(socket);
+    else
+        self->watch(socket, what);
+    return 0;
+}
+
+int CurlTransferRunner::onTimer(CURLM*, long timeoutMs, void* runner) {
+    auto* self = static_cast<CurlTransferRunner*>(runner);
+    if (timeoutMs < 0)
+        self->timer_.stop();
+    else
+        self->timer_.start(static_cast<int>(timeoutMs));
+    return 0;
+}
+
+void CurlTransferRunner::watch(curl_socket_t socket, int what) {
+    SocketWatch& watch = watches_[socket];
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead && !watch.read) {
+        watch.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(watch.read, &QSocketNotifier::activated, this,
+                [this, socket] { act(socket, CURL_CSELECT_IN); });
+    } else if (!wantRead) {
+        retire(watch.read);
+    }
+    if (wantWrite && !watch.write) {
+        watch.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(watch.write, &QSocketNotifier::activated, this,
+                [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    } else if (!wantWrite) {
+        retire(watch.write);
+    }
+}
+
+void CurlTransferRunner::unwatch(curl_socket_t socket) {
+    const auto found = watches_.find(socket);
+    if (found == watches_.end())
+        return;
+    retire(found->second.read);
+    retire(found->second.write);
+    watches_.erase(found);
+}
+
+void CurlTransferRunner::act(curl_socket_t socket, int events) {
+    if (!loop_)
+        return;
+    int stillRunning = 0;
+    curl_multi_socket_action(multi_, socket, events, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE) {
+            result_ = message->data.result;
+            loop_->quit();
+        }
+    }
+}

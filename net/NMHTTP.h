@@ -1,0 +1,72 @@
+#pragma once
+
+#include "net/CurlTransferRunner.h"
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+// Raised by TNMHTTP::Get when no response could be read.
+class EHTTPError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The HTTP client the update check uses: one blocking GET at a time, whose wait
+// keeps the window's event loop running, with notifications as the transfer goes.
+// libcurl does all the protocol work.
+class TNMHTTP : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TNMHTTP(QObject* parent = nullptr);
+
+    // The response is only ever kept in memory; true is refused by Get.
+    bool InputFileMode = false;
+    bool OutputFileMode = false;
+    // At 2 and above, OnStatus reports a completed transaction.
+    int ReportLevel = 0;
+
+    struct TimeOuts {
+        std::chrono::milliseconds connect{15'000};
+        // Longest time without a single byte moving.
+        std::chrono::milliseconds stall{30'000};
+        // The whole GET, redirects included, so that a trickle ends too.
+        std::chrono::milliseconds total{60'000};
+    };
+    TimeOuts TimeOut;
+
+    static constexpr std::size_t kMaxBodySize = 1 << 20;
+    static constexpr int kMaxRedirects = 5;
+
+    // Fetches an http or https address, following redirects. Returns when the
+    // transfer has ended; an HTTP error status is no failure. Raises EHTTPError
+    // when no response could be read, the address is not usable, the body is
+    // larger than kMaxBodySize, a time-out passes, or Abort() was called.
+    void Get(const std::string& url);
+
+    // Ends a running Get at once.
+    void Abort();
+
+    bool Busy() const { return runner_.running(); }
+
+    // The bytes of the last response after its header, unconverted.
+    const std::string& Body() const { return body_; }
+
+signals:
+    void OnHostResolved();
+    void OnConnect();
+    void OnConnectionFailed();
+    void OnDisconnect();
+    void OnStatus(const QString& status);
+    void OnRedirect(const QString& url);
+
+private:
+    struct Hop;
+    Hop fetch(const std::string& url, bool numericIPv4Host, std::chrono::milliseconds timeLeft);
+
+    CurlTransferRunner runner_;
+    std::string body_;
+};

@@ -1,0 +1,210 @@
+#include "net/NMHTTP.h"
+
+#include "tests/support/Nginx.h"
+#include "tests/support/ScriptedServer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+// A component at report level 2 whose notifications are written down by name.
+class RecordedHTTP {
+public:
+    RecordedHTTP() {
+        http.ReportLevel = 2;
+        http.TimeOut.stall = 1s;
+        QObject::connect(&http, &TNMHTTP::OnHostResolved,
+                         [this] { events.push_back("Host Resolved"); });
+        QObject::connect(&http, &TNMHTTP::OnConnect, [this] { events.push_back("Connected"); });
+        QObject::connect(&http, &TNMHTTP::OnConnectionFailed,
+                         [this] { events.push_back("Connection Failed"); });
+        QObject::connect(&http, &TNMHTTP::OnDisconnect,
+                         [this] { events.push_back("Disconnected"); });
+        QObject::connect(&http, &TNMHTTP::OnStatus,
+                         [this](const QString& status) { events.push_back(status.toStdString()); });
+        QObject::connect(&http, &TNMHTTP::OnRedirect, [this](const QString& url) {
+            events.push_back("Redirected to " + url.toStdString());
+        });
+    }
+
+    TNMHTTP http;
+    Events events;
+};
+
+std::string wwwFile(const char* name) {
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tests/www/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(NMHTTP, FetchesAFileFromAWebServer) {
+    RecordedHTTP recorded;
+    recorded.http.Get(nginxUrl("/update-newer.txt"));
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-newer.txt"));
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Transaction Completed", "Disconnected"}));
+}
+
+TEST(NMHTTP, ReportsTheNameLookupOfAHostName) {
+    RecordedHTTP recorded;
+    std::string url = nginxUrl("/update-same.txt");
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    recorded.http.Get(url);
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-same.txt"));
+    EXPECT_EQ(recorded.events,
+              (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
+}
+
+TEST(NMHTTP, AnErrorStatusIsNoFailure) {
+    RecordedHTTP recorded;
+    recorded.http.Get(nginxUrl("/no-such-file.txt"));
+    EXPECT_NE(recorded.http.Body().find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+
+    ScriptedServer server(scripts::answer("500 Internal Server Error", "<h1>broken</h1>"));
+    recorded.events.clear();
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "<h1>broken</h1>");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<ScriptedServer::Script()> script; // empty: no server
+    std::function<std::string(const ScriptedServer*)> url;
+    Events events;
+};
+
+class NMHTTPFails : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(NMHTTPFails, RaisesAfterTheNotifications) {
+    const FailureCase& c = GetParam();
+    std::unique_ptr<ScriptedServer> server;
+    if (c.script)
+        server = std::make_unique<ScriptedServer>(c.script());
+    RecordedHTTP recorded;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(recorded.http.Get(c.url(server.get())), EHTTPError);
+    EXPECT_EQ(recorded.events, c.events);
+    EXPECT_LT(clock.elapsed(), 10'000);
+}
+
+std::string served(const ScriptedServer* server) {
+    return server->url();
+}
+
+const RefusedPort refused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NMHTTPFails,
+    testing::Values(
+        FailureCase{"EmptyAddress", {}, [](auto) { return std::string(); }, {}},
+        FailureCase{"PortNotANumber",
+                    {},
+                    [](auto) { return std::string("http://127.0.0.1:8o/u.txt"); },
+                    {}},
+        FailureCase{
+            "OtherScheme", {}, [](auto) { return std::string("ftp://127.0.0.1/u.txt"); }, {}},
+        FailureCase{"FileScheme", {}, [](auto) { return std::string("file:///etc/passwd"); }, {}},
+        FailureCase{"UnresolvableHost",
+                    {},
+                    [](auto) { return std::string("http://no-such-host.invalid/update.txt"); },
+                    {"Disconnected"}},
+        FailureCase{
+            "ConnectionRefused",
+            {},
+            [](auto) { return "http://127.0.0.1:" + std::to_string(refused.port()) + "/u.txt"; },
+            {"Connection Failed", "Disconnected"}},
+        FailureCase{"NeverAnswers", scripts::neverAnswer, served, {"Connected", "Disconnected"}},
+        FailureCase{"BodyOfSeveralMiB",
+                    [] { return scripts::answer("200 OK", std::string(5 << 20, 'x')); },
+                    served,
+                    {"Connected", "Disconnected"}},
+        FailureCase{"BodyBeyondTheLimitWithoutLength",
+                    [] {
+                        return [](int socket, ScriptedServer&) {
+                            ScriptedServer::readRequest(socket);
+                            ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
+                            for (int i = 0; i < 40; ++i)
+                                if (!ScriptedServer::send(socket, std::string(64 << 10, 'x')))
+                                    break;
+                        };
+                    },
+                    served,
+                    {"Connected", "Disconnected"}},
+        FailureCase{
+            "ClosesEarly",
+            [] { return scripts::answer("200 OK", "[update]<ver>", "Content-Length: 1000\r\n"); },
+            served,
+            {"Connected", "Disconnected"}},
+        FailureCase{"NotHTTP",
+                    [] {
+                        return [](int socket, ScriptedServer&) {
+                            ScriptedServer::readRequest(socket);
+                            ScriptedServer::send(socket, "SSH-2.0-OpenSSH_9.2\r\n");
+                        };
+                    },
+                    served,
+                    {"Connected", "Disconnected"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
+    ScriptedServer server([](int socket, ScriptedServer& self) {
+        ScriptedServer::readRequest(socket);
+        self.waitForStop(400ms);
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", "late"));
+    });
+    RecordedHTTP recorded;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "late");
+    EXPECT_GE(ticks, 10);
+}
+
+TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
+    ScriptedServer server(scripts::neverAnswer());
+    RecordedHTTP recorded;
+    recorded.http.TimeOut.stall = 30s;
+    QTimer::singleShot(100, &recorded.http, [&recorded] { recorded.http.Abort(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(recorded.http.Busy());
+}
+
+TEST(NMHTTP, RefusesASecondGetWhileOneRuns) {
+    ScriptedServer server(scripts::answer("200 OK", "body"));
+    RecordedHTTP recorded;
+    bool refusedInside = false;
+    QObject::connect(&recorded.http, &TNMHTTP::OnConnect, [&] {
+        try {
+            recorded.http.Get(server.url());
+        } catch (const EHTTPError&) {
+            refusedInside = true;
+        }
+    });
+    recorded.http.Get(server.url());
+    EXPECT_TRUE(refusedInside);
+    EXPECT_EQ(recorded.http.Body(), "body");
+}
+
+TEST(NMHTTP, KeepsResponsesInMemoryOnly) {
+    RecordedHTTP recorded;
+    recorded.http.OutputFileMode = true;
+    EXPECT_THROW(recorded.http.Get(nginxUrl("/update-same.txt")), EHTTPError);
+    EXPECT_TRUE(recorded.events.empty());
+}
+
+} // namespace

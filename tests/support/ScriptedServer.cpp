@@ -1,0 +1,132 @@
+#include "tests/support/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+sockaddr_in loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::uint16_t boundPort(int socket) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(0);
+    if (listener_ < 0 ||
+        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0)
+        throw std::runtime_error("the scripted server cannot listen");
+    port_ = boundPort(listener_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopChanged_.notify_all();
+    thread_.join();
+    close(listener_);
+}
+
+std::string ScriptedServer::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+bool ScriptedServer::waitForStop(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex_);
+    return stopChanged_.wait_for(lock, time, [this] { return stopping_; });
+}
+
+void ScriptedServer::serve() {
+    while (!waitForStop(std::chrono::milliseconds(0))) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 20) <= 0)
+            continue;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        ++connections_;
+        script_(client, *this);
+        close(client);
+    }
+}
+
+std::string ScriptedServer::readRequest(int socket) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+        pollfd waiting{socket, POLLIN, 0};
+        if (poll(&waiting, 1, 2000) <= 0)
+            break;
+        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        request.append(buffer, static_cast<std::size_t>(got));
+    }
+    return request;
+}
+
+bool ScriptedServer::send(int socket, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+std::string ScriptedServer::response(std::string_view status, std::string_view body,
+                                     std::string_view headers) {
+    return "HTTP/1.0 " + std::string(status) + "\r\nContent-Type: text/plain\r\n" +
+           std::string(headers) + "\r\n" + std::string(body);
+}
+
+RefusedPort::RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    const sockaddr_in address = loopback(0);
+    if (socket_ < 0 ||
+        bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("no port to refuse connections on");
+    port_ = boundPort(socket_);
+}
+
+RefusedPort::~RefusedPort() {
+    close(socket_);
+}
+
+namespace scripts {
+
+ScriptedServer::Script answer(std::string status, std::string body, std::string headers) {
+    return [=](int socket, ScriptedServer&) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket, ScriptedServer::response(status, body, headers));
+    };
+}
+
+ScriptedServer::Script neverAnswer() {
+    return [](int socket, ScriptedServer& server) {
+        ScriptedServer::readRequest(socket);
+        server.waitForStop(std::chrono::minutes(5));
+    };
+}
+
+} // namespace scripts

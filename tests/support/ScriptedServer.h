@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// A server on 127.0.0.1 that answers every connection with the same script, one
+// connection after the other, for behaviour a real web server does not show.
+class ScriptedServer {
+public:
+    using Script = std::function<void(int socket, ScriptedServer& server)>;
+
+    explicit ScriptedServer(Script script);
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string url(std::string_view path = "/update.txt") const;
+    int connections() const { return connections_; }
+
+    // For scripts: waits until the server stops or the time has passed; gives
+    // true when the server is stopping.
+    bool waitForStop(std::chrono::milliseconds time);
+
+    // Reads the request head (up to its blank line, or what came before the
+    // client went quiet); gives what was read.
+    static std::string readRequest(int socket);
+    // Sends everything or as much as the peer takes; gives false when it stopped taking.
+    static bool send(int socket, std::string_view bytes);
+    // A whole response with the given status line, headers and body.
+    static std::string response(std::string_view status, std::string_view body,
+                                std::string_view headers = "");
+
+private:
+    void serve();
+
+    Script script_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<int> connections_ = 0;
+    std::mutex mutex_;
+    std::condition_variable stopChanged_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 that refuses connections: bound, never listening, so no
+// other program can take it while the test runs.
+class RefusedPort {
+public:
+    RefusedPort();
+    ~RefusedPort();
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    int socket_;
+    std::uint16_t port_;
+};
+
+// The scripts the tests use more than once.
+namespace scripts {
+// Answers with this status and body, then closes.
+ScriptedServer::Script answer(std::string status, std::string body, std::string headers = "");
+// Accepts, reads the request and never answers.
+ScriptedServer::Script neverAnswer();
+} // namespace scripts

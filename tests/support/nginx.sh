@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# nginx.sh start|stop STATE_DIR [WEB_ROOT]
+# Runs a private nginx on a free loopback port for the tests: its config, logs,
+# pid and the chosen port (STATE_DIR/port) all live in STATE_DIR.
+set -euo pipefail
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+action=$1
+state=$2
+
+stop() {
+    if [[ -f $state/nginx.pid ]]; then
+        kill "$(cat "$state/nginx.pid")" 2>/dev/null || true
+        rm -f "$state/nginx.pid"
+    fi
+}
+
+case $action in
+stop)
+    stop
+    exit 0
+    ;;
+start)
+    root=$3
+    stop
+    mkdir -p "$state"
+    rm -f "$state/port"
+    for _ in $(seq 20); do
+        port=$((20000 + RANDOM % 40000))
+        cat >"$state/nginx.conf" <<CONF
+daemon on;
+master_process off;
+pid $state/nginx.pid;
+error_log $state/error.log;
+events { worker_connections 64; }
+http {
+    access_log $state/access.log;
+    client_body_temp_path $state/body;
+    proxy_temp_path $state/proxy;
+    fastcgi_temp_path $state/fastcgi;
+    uwsgi_temp_path $state/uwsgi;
+    scgi_temp_path $state/scgi;
+    default_type text/plain;
+    server {
+        listen 127.0.0.1:$port;
+        root $root;
+    }
+}
+CONF
+        if "$nginx" -e "$state/error.log" -p "$state" -c "$state/nginx.conf" </dev/null >/dev/null 2>&1; then
+            echo "$port" >"$state/port"
+            echo "nginx serves $root on 127.0.0.1:$port"
+            exit 0
+        fi
+    done
+    echo "nginx could not start; see $state/error.log" >&2
+    exit 1
+    ;;
+esac
