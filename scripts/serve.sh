@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# nginx.sh start|stop STATE_DIR [WEB_ROOT]
-# Runs a private nginx on a free loopback port for the tests: its config, logs,
-# pid and the chosen port (STATE_DIR/port) all live in STATE_DIR.
+# serve.sh start|stop STATE_DIR [WEB_ROOT]
+# Serves WEB_ROOT with a private nginx on a loopback port: PORT if set, else a
+# free one. Its config, logs, pid and the port (STATE_DIR/port) live in STATE_DIR.
 set -euo pipefail
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 action=$1
@@ -25,7 +25,7 @@ start)
     mkdir -p "$state"
     rm -f "$state/port"
     for _ in $(seq 20); do
-        port=$((20000 + RANDOM % 40000))
+        port=${PORT:-$((20000 + RANDOM % 40000))}
         cat >"$state/nginx.conf" <<CONF
 daemon on;
 master_process off;
@@ -52,7 +52,7 @@ CONF
             exit 0
         fi
     done
-    echo "nginx could not start; see $state/error.log" >&2
+    echo "nginx could not start on ${PORT:-a free port}; see $state/error.log" >&2
     exit 1
     ;;
 esac

@@ -1,0 +1,196 @@
+#include "tests/support/Nginx.h"
+#include "tests/support/ScriptedServer.h"
+#include "ui/Unit1.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList logOf(const TForm1& form) {
+    return form.Memo1->toPlainText().split('\n');
+}
+
+QString onNginx(const char* path) {
+    QString url = QString::fromStdString(nginxUrl(path));
+    return url.replace("127.0.0.1", "localhost");
+}
+
+std::string updateFile(const std::string& section) {
+    return "Releases\n[update]\n" + section + "\n[/update]\n";
+}
+
+// The scripted servers the check table refers to by name.
+const std::map<QString, std::function<ScriptedServer::Script()>> kScripts = {
+    {"error page", [] { return scripts::answer("500 Internal Server Error", "<h1>Error</h1>"); }},
+    {"no section", [] { return scripts::answer("200 OK", "[other]<ver>2.0.0.0</ver>[/other]"); }},
+    {"bad version",
+     [] {
+         return scripts::answer("200 OK", updateFile("<ver>2.0.0</ver><date>01/02/2026</date>"));
+     }},
+    {"bad date",
+     [] {
+         return scripts::answer("200 OK", updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>"));
+     }},
+    {"never answers", scripts::neverAnswer},
+    {"several MiB", [] { return scripts::answer("200 OK", std::string(4 << 20, '[')); }},
+    {"closes early",
+     [] { return scripts::answer("200 OK", "[update]<ver>2.0", "Content-Length: 500\r\n"); }},
+};
+
+const QStringList kSuggestTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
+const QStringList kAnalyseFails = QStringList{"", "Begin Analyse ...", "Can't Find Information",
+                                              "Analyse Failed"} +
+                                  kSuggestTryAgain;
+const QStringList kConversionFails = QStringList{"", "Begin Analyse ..."} + kSuggestTryAgain;
+
+} // namespace
+
+class CheckTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logsEachOutcome_data();
+    void logsEachOutcome();
+    void fieldsKeepTheLastSuccessfulCheck();
+    void checkButtonIsDisabledWhileACheckRuns();
+    void closingTheWindowEndsAStalledCheck();
+};
+
+void CheckTest::logsEachOutcome_data() {
+    QTest::addColumn<QString>("address"); // "script:NAME" for a scripted server, "refused"
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList newer{"Host Resolved", "Connected", "Transaction Completed", "Disconnected",
+                            "", "Begin Analyse ...", "Version:9.2.0.1", "Date:15/03/2026",
+                            "URL:http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
+                            "Analyse Success", "", "Suggestion ...", "Found New Version",
+                            "Download New File"};
+    QTest::newRow("newer version") << onNginx("/update-newer.txt") << newer;
+    QTest::newRow("same version")
+        << onNginx("/update-same.txt")
+        << QStringList{"Host Resolved", "Connected", "Transaction Completed", "Disconnected", "",
+                       "Begin Analyse ...", "Version:1.0.0.0", "Date:01/12/2026",
+                       "URL:http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz",
+                       "Analyse Success", "", "Suggestion ...", "No New Version"};
+    QTest::newRow("older version")
+        << onNginx("/update-older.txt")
+        << QStringList{"Host Resolved", "Connected", "Transaction Completed", "Disconnected", "",
+                       "Begin Analyse ...", "Version:0.9.5.12", "Date:30/06/2025",
+                       "URL:http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz",
+                       "Analyse Success", "", "Suggestion ...", "No New Version"};
+    QTest::newRow("numeric host")
+        << QString::fromStdString(nginxUrl("/update-newer.txt")) << newer.mid(1);
+    QTest::newRow("404 with its page")
+        << onNginx("/missing.txt")
+        << QStringList{"Host Resolved", "Connected", "Disconnected"} + kAnalyseFails;
+    QTest::newRow("empty address") << "" << kSuggestTryAgain;
+    QTest::newRow("port not a number") << "http://localhost:8o/update.txt" << kSuggestTryAgain;
+    QTest::newRow("unresolvable host")
+        << "http://update.invalid/update.txt" << QStringList{"Disconnected"} + kSuggestTryAgain;
+    QTest::newRow("connection refused")
+        << "refused"
+        << QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kSuggestTryAgain;
+    QTest::newRow("error status") << "script:error page"
+                                  << QStringList{"Connected", "Disconnected"} + kAnalyseFails;
+    QTest::newRow("no section")
+        << "script:no section"
+        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kAnalyseFails;
+    QTest::newRow("bad version")
+        << "script:bad version"
+        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kConversionFails;
+    QTest::newRow("bad date")
+        << "script:bad date"
+        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kConversionFails;
+    QTest::newRow("server never answers")
+        << "script:never answers" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+    QTest::newRow("body of several MiB")
+        << "script:several MiB" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+    QTest::newRow("server closes early")
+        << "script:closes early" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+}
+
+void CheckTest::logsEachOutcome() {
+    QFETCH(QString, address);
+    QFETCH(QStringList, log);
+
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<RefusedPort> refused;
+    if (address.startsWith("script:")) {
+        server = std::make_unique<ScriptedServer>(kScripts.at(address.mid(7))());
+        address = QString::fromStdString(server->url());
+    } else if (address == "refused") {
+        refused = std::make_unique<RefusedPort>();
+        address = QStringLiteral("http://localhost:%1/update.txt").arg(refused->port());
+    }
+
+    TForm1 form;
+    form.NMHTTP1->TimeOut.stall = 1s;
+    form.LabeledEdit5->setText(address);
+    form.Button1Click();
+    QCOMPARE(logOf(form), QStringList{"Begin Update ..."} + log);
+}
+
+void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
+    TForm1 form;
+    form.LabeledEdit5->setText(onNginx("/update-newer.txt"));
+    form.Button1Click();
+    const QStringList shown{"9.2.0.1", "http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
+                            "15/03/2026"};
+    QCOMPARE((QStringList{form.LabeledEdit1->text(), form.LabeledEdit2->text(),
+                          form.LabeledEdit3->text()}),
+             shown);
+
+    for (const char* failing : {"script:bad date", "http://update.invalid/update.txt"}) {
+        std::unique_ptr<ScriptedServer> server;
+        QString address = failing;
+        if (address.startsWith("script:")) {
+            server = std::make_unique<ScriptedServer>(kScripts.at(address.mid(7))());
+            address = QString::fromStdString(server->url());
+        }
+        form.LabeledEdit5->setText(address);
+        form.Button1Click();
+        QCOMPARE(logOf(form).last(), "Check Setup Try Again");
+        QCOMPARE((QStringList{form.LabeledEdit1->text(), form.LabeledEdit2->text(),
+                              form.LabeledEdit3->text()}),
+                 shown);
+    }
+}
+
+void CheckTest::checkButtonIsDisabledWhileACheckRuns() {
+    TForm1 form;
+    bool enabledDuringCheck = true;
+    connect(form.NMHTTP1, &TNMHTTP::OnConnect, this,
+            [&] { enabledDuringCheck = form.Button1->isEnabled(); });
+    form.LabeledEdit5->setText(onNginx("/update-same.txt"));
+    form.Button1Click();
+    QVERIFY(!enabledDuringCheck);
+    QVERIFY(form.Button1->isEnabled());
+}
+
+void CheckTest::closingTheWindowEndsAStalledCheck() {
+    ScriptedServer server(scripts::neverAnswer());
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->LabeledEdit5->setText(QString::fromStdString(server.url()));
+    QTimer::singleShot(300, form.get(), [&form] { form->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    form->Button1Click();
+    QVERIFY(clock.elapsed() < 3000);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(logOf(*form).last(), "Check Setup Try Again");
+    form.reset();
+}
+
+QTEST_MAIN(CheckTest)
+#include "CheckTest.moc"

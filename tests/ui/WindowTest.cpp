@@ -1,0 +1,307 @@
+#include "ui/BuildSettings.h"
+#include "ui/Unit1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+QColor backgroundOf(QWidget* widget) {
+    // A corner pixel: the field's own background, not its text.
+    return widget->grab().toImage().pixelColor(widget->width() - 2, widget->height() - 2);
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithItsOwnVersionDateAndAddress();
+    void placesEveryControl_data();
+    void placesEveryControl();
+    void labelsSitAboveTheirFields_data();
+    void labelsSitAboveTheirFields();
+    void everyTextFits();
+    void isAFixedSizeWindowWithoutMinimiseOrMaximise();
+    void enterStartsTheCheckExceptInTheLog();
+    void tabOrderFollowsTheGroups();
+    void altKeysPressTheButtons();
+    void aboutBoxShowsAuthorMailAndAddress();
+    void downloadOpensOnlyWebAddresses_data();
+    void downloadOpensOnlyWebAddresses();
+    void exitAndCloseEndTheProgramAlike_data();
+    void exitAndCloseEndTheProgramAlike();
+};
+
+void WindowTest::startsWithItsOwnVersionDateAndAddress() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    QCOMPARE(form.LabeledEdit4->text(), "1.0.0.0");
+    QCOMPARE(form.LabeledEdit6->text(), executable.lastModified().date().toString("dd/MM/yyyy"));
+    QCOMPARE(form.LabeledEdit5->text(), BuildSettings::kInfoFileUrl);
+    QCOMPARE(form.SectionName, "Update");
+    for (QLineEdit* field : {form.LabeledEdit1, form.LabeledEdit2, form.LabeledEdit3})
+        QVERIFY(field->text().isEmpty());
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QCOMPARE(form.windowTitle(),
+             QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
+}
+
+void WindowTest::placesEveryControl_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("silver");
+
+    auto row = [](const char* name, const char* parent, QRect geometry, const char* text,
+                  bool silver) {
+        QTest::newRow(name) << name << parent << geometry << text << silver;
+    };
+    row("GroupBox1", "Form1", {176, 8, 289, 113}, "Original Information", false);
+    row("LabeledEdit4", "GroupBox1", {16, 40, 121, 17}, "Version", true);
+    row("LabeledEdit6", "GroupBox1", {152, 40, 121, 17}, "Update Date", true);
+    row("LabeledEdit5", "GroupBox1", {16, 80, 257, 17}, "Update Information File URL", false);
+    row("GroupBox2", "Form1", {176, 136, 289, 113}, "New Information", false);
+    row("LabeledEdit1", "GroupBox2", {16, 40, 121, 17}, "Version", true);
+    row("LabeledEdit3", "GroupBox2", {152, 40, 121, 17}, "Update Date", true);
+    row("LabeledEdit2", "GroupBox2", {16, 80, 241, 17}, "Program Update URL", false);
+    row("SpeedButton1", "GroupBox2", {258, 80, 17, 17}, "↓", false);
+    row("Memo1", "Form1", {16, 16, 145, 233}, "", true);
+    row("Button1", "Form1", {32, 264, 113, 25}, "&Check Version", false);
+    row("Button2", "Form1", {216, 264, 89, 25}, "&About", false);
+    row("Button3", "Form1", {352, 264, 89, 25}, "E&xit", false);
+}
+
+void WindowTest::placesEveryControl() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, silver);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        QCOMPARE(group->title(), text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QCOMPARE(button->text(), text);
+    else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(form.findChild<QLabel*>(name + "Label")->text(), text);
+        QCOMPARE(field->isReadOnly(), silver);
+        QVERIFY(!field->hasFrame());
+    }
+    if (silver)
+        QCOMPARE(backgroundOf(control), kSilver);
+    else if (qobject_cast<QLineEdit*>(control))
+        QCOMPARE(backgroundOf(control), control->palette().color(QPalette::Base));
+}
+
+void WindowTest::labelsSitAboveTheirFields_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4",
+                             "LabeledEdit5", "LabeledEdit6"})
+        QTest::newRow(name) << name;
+}
+
+void WindowTest::labelsSitAboveTheirFields() {
+    QFETCH(QString, name);
+    TForm1 form;
+    auto* field = form.findChild<QLineEdit*>(name);
+    auto* label = form.findChild<QLabel*>(name + "Label");
+    QCOMPARE(label->buddy(), field);
+    QCOMPARE(label->geometry().bottom() + 1 + 3, field->geometry().top());
+    QCOMPARE(label->x(), field->x());
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), label->text());
+}
+
+void WindowTest::everyTextFits() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.font().pixelSize(), 11);
+    for (auto* label : form.findChildren<QLabel*>())
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
+                     label->fontMetrics().height() <= label->height() + 1,
+                 qPrintable(label->text()));
+    for (auto* button : form.findChildren<QPushButton*>())
+        QVERIFY2(button->sizeHint().width() <= button->width() + 16, qPrintable(button->text()));
+    for (auto* group : form.findChildren<QGroupBox*>())
+        QVERIFY(group->fontMetrics().horizontalAdvance(group->title()) < group->width() - 16);
+    for (auto* field : form.findChildren<QLineEdit*>()) {
+        QVERIFY(field->fontMetrics().height() <= field->height());
+        if (!field->text().isEmpty() && field->isReadOnly())
+            QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) < field->width());
+    }
+    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(form.Memo1);
+    QCOMPARE(log->text(QAccessible::Name), "Log");
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button1)->text(QAccessible::Name),
+             "Check Version");
+}
+
+void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(484, 304));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    const QPoint offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    QVERIFY(offCentre.manhattanLength() <= 4);
+}
+
+void WindowTest::enterStartsTheCheckExceptInTheLog() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.Button1->isDefault());
+    form.LabeledEdit5->clear();
+
+    form.LabeledEdit5->setFocus();
+    QTest::keyClick(form.LabeledEdit5, Qt::Key_Return);
+    QCOMPARE(form.Memo1->toPlainText().split('\n').first(), "Begin Update ...");
+
+    form.Memo1->clear();
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QCOMPARE(form.Memo1->toPlainText(), "\n");
+
+    form.Memo1->clear();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+}
+
+void WindowTest::tabOrderFollowsTheGroups() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList order;
+    QWidget* widget = form.LabeledEdit1;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != form.LabeledEdit1);
+    QCOMPARE(order, (QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "Button1",
+                                 "Button2", "LabeledEdit4", "LabeledEdit5", "LabeledEdit6",
+                                 "Button3", "Memo1"}));
+    QCOMPARE(form.SpeedButton1->focusPolicy(), Qt::NoFocus);
+}
+
+void WindowTest::altKeysPressTheButtons() {
+    TForm1 form;
+    QCOMPARE(QKeySequence::mnemonic(form.Button1->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+    QCOMPARE(QKeySequence::mnemonic(form.Button2->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+    QCOMPARE(QKeySequence::mnemonic(form.Button3->text()), QKeySequence(Qt::ALT | Qt::Key_X));
+    QCOMPARE(form.SpeedButton1->toolTip(), "Download Now ...");
+    QVERIFY(form.SpeedButton1->autoRaise());
+}
+
+void WindowTest::aboutBoxShowsAuthorMailAndAddress() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, &form, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        buttons = box->standardButtons();
+        QCOMPARE(box->parentWidget(), &form);
+        box->accept();
+    });
+    form.Button2Click();
+    QCOMPARE(title, "ABOUT");
+    QCOMPARE(text, QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
+                       .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress));
+    QCOMPARE(buttons, QMessageBox::Ok);
+}
+
+void WindowTest::downloadOpensOnlyWebAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("http") << "http://www.example.com/update-checker-2.0.tar.gz" << true;
+    QTest::newRow("https with port and query") << "https://example.com:8443/get?v=2" << true;
+    QTest::newRow("a local file") << "file:///etc/passwd" << false;
+    QTest::newRow("a path") << "/usr/bin/xterm" << false;
+    QTest::newRow("another scheme") << "mailto:someone@example.com" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("no host") << "http:///update.tar.gz" << false;
+    QTest::newRow("not an address") << "http://exa mple.com/" << false;
+}
+
+void WindowTest::downloadOpensOnlyWebAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QList<QUrl> handedOver;
+    TForm1 form([&handedOver](const QUrl& url) { handedOver << url; });
+
+    form.SpeedButton1Click();
+    QVERIFY(handedOver.isEmpty());
+    QVERIFY(form.Memo1->toPlainText().isEmpty());
+
+    form.LabeledEdit2->setText(address);
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(form.LabeledEdit2->text(), address);
+    if (opened) {
+        QCOMPARE(handedOver, QList<QUrl>{QUrl(address)});
+        QVERIFY(form.Memo1->toPlainText().isEmpty());
+    } else {
+        QVERIFY(handedOver.isEmpty());
+        QCOMPARE(form.Memo1->toPlainText(), "Download Address Not Opened");
+    }
+}
+
+void WindowTest::exitAndCloseEndTheProgramAlike_data() {
+    QTest::addColumn<bool>("throughExit");
+    QTest::newRow("E&xit") << true;
+    QTest::newRow("the frame's close") << false;
+}
+
+void WindowTest::exitAndCloseEndTheProgramAlike() {
+    QFETCH(bool, throughExit);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer::singleShot(0, &form, [&form, throughExit] {
+        if (throughExit)
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+        else
+            form.windowHandle()->close();
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    // The program's event loop ends, as it does when main's exec() returns.
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(lastWindowClosed.count(), 1);
+}
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"

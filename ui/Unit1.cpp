@@ -1,0 +1,240 @@
+#include "ui/Unit1.h"
+
+#include "ui/BuildSettings.h"
+#include "ui/RegionalDates.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+constexpr std::size_t kMaxSectionNameLength = 63;
+constexpr std::size_t kMaxAddressLength = 255;
+
+// The form's face where the system has it, otherwise faces of much the same
+// width at the same 11-pixel height, so every text fits its control.
+QFont formFont() {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    font.setPixelSize(11);
+    return font;
+}
+
+TDateTime toDateTime(const QDateTime& local) {
+    static const QDate epoch(1899, 12, 30);
+    return static_cast<double>(epoch.daysTo(local.date())) +
+           local.time().msecsSinceStartOfDay() / 86'400'000.0;
+}
+
+QString fromFile(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The download address comes from a file on a web server: only web addresses
+// are handed to the desktop, never local files or other programs' schemes.
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
+           !url.host().isEmpty();
+}
+
+} // namespace
+
+TForm1::TForm1(UrlOpener openUrl)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      NMHTTP1(new TNMHTTP(this)), ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
+    ui_->setupUi(this);
+    setFont(formFont());
+    setFixedSize(484, 304);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+
+    LabeledEdit1 = ui_->LabeledEdit1;
+    LabeledEdit2 = ui_->LabeledEdit2;
+    LabeledEdit3 = ui_->LabeledEdit3;
+    LabeledEdit4 = ui_->LabeledEdit4;
+    LabeledEdit5 = ui_->LabeledEdit5;
+    LabeledEdit6 = ui_->LabeledEdit6;
+    Memo1 = ui_->Memo1;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    Button3 = ui_->Button3;
+    SpeedButton1 = ui_->SpeedButton1;
+    NMHTTP1->setObjectName("NMHTTP1");
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(NMHTTP1, &TNMHTTP::OnHostResolved, this, &TForm1::NMHTTP1HostResolved);
+    connect(NMHTTP1, &TNMHTTP::OnConnect, this, &TForm1::NMHTTP1Connect);
+    connect(NMHTTP1, &TNMHTTP::OnStatus, this, &TForm1::NMHTTP1Status);
+    connect(NMHTTP1, &TNMHTTP::OnDisconnect, this, &TForm1::NMHTTP1Disconnect);
+    connect(NMHTTP1, &TNMHTTP::OnConnectionFailed, this, &TForm1::NMHTTP1ConnectionFailed);
+    connect(NMHTTP1, &TNMHTTP::OnRedirect, this, &TForm1::NMHTTP1Redirect);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+TForm1::UrlOpener TForm1::DesktopOpener() {
+    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+void TForm1::FormCreate() {
+    SectionName = std::string("Update").substr(0, kMaxSectionNameLength);
+    const QString executable = QCoreApplication::applicationFilePath();
+    LocalVersion = GetFileVersion(executable.toStdString());
+    LocalDate = toDateTime(QFileInfo(executable).lastModified());
+    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, kMaxAddressLength);
+}
+
+void TForm1::FormShow() {
+    LabeledEdit4->setText(QString::fromStdString(VersionToStr(LocalVersion)));
+    LabeledEdit6->setText(QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
+    LabeledEdit5->setText(QString::fromStdString(InfoFileURL));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A check waiting for its transfer ends now rather than outliving the window.
+    NMHTTP1->Abort();
+    QDialog::closeEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Escape closes dialogs, but this is the program's main window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TForm1::Button1Click() {
+    Memo1->clear();
+    Log(QStringLiteral("Begin Update ..."));
+    NMHTTP1->InputFileMode = false;
+    NMHTTP1->OutputFileMode = false;
+    NMHTTP1->ReportLevel = 2;
+
+    // The check waits in the event loop, where another click must not start a second one.
+    const bool hadFocus = Button1->hasFocus();
+    Button1->setEnabled(false);
+    try {
+        NMHTTP1->Get(LabeledEdit5->text().toStdString());
+        Log(QString());
+        Log(QStringLiteral("Begin Analyse ..."));
+        if (ParseUpdateInfo(NMHTTP1->Body(), NewInfo)) {
+            LabeledEdit1->setText(QString::fromStdString(VersionToStr(NewInfo.Version)));
+            LabeledEdit2->setText(fromFile(NewInfo.URL));
+            LabeledEdit3->setText(QString::fromStdString(DateToStr(NewInfo.Date, UserDateSettings())));
+            Log(QStringLiteral("Analyse Success"));
+            ShowSuggestion(true);
+        } else {
+            Log(QStringLiteral("Can't Find Information"));
+            Log(QStringLiteral("Analyse Failed"));
+            ShowSuggestion(false);
+        }
+    } catch (const std::exception&) {
+        ShowSuggestion(false);
+    }
+    Button1->setEnabled(true);
+    if (hadFocus && isVisible())
+        Button1->setFocus();
+}
+
+bool TForm1::ParseUpdateInfo(const std::string& Text, TUpdateInfo& Info) {
+    const auto lines = ParseUpdateInfoText(Text, SectionName, UserDateSettings(), Info);
+    if (!lines)
+        return false;
+    for (const std::string& line : *lines)
+        Log(line);
+    return true;
+}
+
+void TForm1::ShowSuggestion(bool Success) {
+    Log(QString());
+    Log(QStringLiteral("Suggestion ..."));
+    if (!Success) {
+        Log(QStringLiteral("Check Setup Try Again"));
+    } else if (IsNewerVersion(LocalVersion, NewInfo.Version)) {
+        Log(QStringLiteral("Found New Version"));
+        Log(QStringLiteral("Download New File"));
+    } else {
+        Log(QStringLiteral("No New Version"));
+    }
+}
+
+void TForm1::Button2Click() {
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("ABOUT"),
+                      QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
+                          .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress),
+                      QMessageBox::Ok, this);
+    about.setTextFormat(Qt::PlainText);
+    about.exec();
+}
+
+void TForm1::Button3Click() {
+    close();
+}
+
+void TForm1::SpeedButton1Click() {
+    const QString address = LabeledEdit2->text();
+    if (address.isEmpty())
+        return;
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isWebAddress(url)) {
+        Log(QStringLiteral("Download Address Not Opened"));
+        return;
+    }
+    openUrl_(url);
+}
+
+void TForm1::NMHTTP1HostResolved() {
+    Log(QStringLiteral("Host Resolved"));
+}
+
+void TForm1::NMHTTP1Connect() {
+    Log(QStringLiteral("Connected"));
+}
+
+void TForm1::NMHTTP1Status(const QString& Status) {
+    Log(Status);
+}
+
+void TForm1::NMHTTP1Disconnect() {
+    Log(QStringLiteral("Disconnected"));
+}
+
+void TForm1::NMHTTP1ConnectionFailed() {
+    Log(QStringLiteral("Connection Failed"));
+}
+
+void TForm1::NMHTTP1Redirect(const QString& Url) {
+    Log(QStringLiteral("Redirected to ") + Url);
+}
+
+void TForm1::Log(const QString& line) {
+    Memo1->appendPlainText(line);
+}
+
+void TForm1::Log(const std::string& line) {
+    Log(fromFile(line));
+}
