@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh demo
 
-state=build/demo-server
+state=build/demo/server
 export PORT=${PORT:-48123}
 scripts/serve.sh start "$state" "$PWD/sample"
 trap 'scripts/serve.sh stop "$state"' EXIT
 
-LC_TIME=en_GB.UTF-8 scripts/run.sh -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$PORT/update.txt"
+BUILD_DIR=build/demo LC_TIME=en_GB.UTF-8 scripts/run.sh -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$PORT/update.txt"

@@ -5,7 +5,7 @@
 set -euo pipefail
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 action=$1
-state=$2
+state=$(realpath -m "$2")
 
 stop() {
     if [[ -f $state/nginx.pid ]]; then

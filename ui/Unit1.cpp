@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -43,15 +44,23 @@ bool isWebAddress(const QUrl& url) {
            !url.host().isEmpty();
 }
 
+// Shows a field's text from its beginning, as an address is read.
+void showText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 } // namespace
 
 TForm1::TForm1(UrlOpener openUrl)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      NMHTTP1(new TNMHTTP(this)), ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
-    ui_->setupUi(this);
+      NMHTTP1(new TNMHTTP(this)), ui_(std::make_unique<Ui::TForm1>()),
+      openUrl_(std::move(openUrl)) {
+    // Before the controls exist, so that each inherits it.
     setFont(formFont());
+    ui_->setupUi(this);
     setFixedSize(484, 304);
     setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
     QPalette buttonFace = palette();
@@ -100,9 +109,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    LabeledEdit4->setText(QString::fromStdString(VersionToStr(LocalVersion)));
-    LabeledEdit6->setText(QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
-    LabeledEdit5->setText(QString::fromStdString(InfoFileURL));
+    showText(LabeledEdit4, QString::fromStdString(VersionToStr(LocalVersion)));
+    showText(LabeledEdit6, QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
+    showText(LabeledEdit5, QString::fromStdString(InfoFileURL));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -142,9 +151,10 @@ void TForm1::Button1Click() {
         Log(QString());
         Log(QStringLiteral("Begin Analyse ..."));
         if (ParseUpdateInfo(NMHTTP1->Body(), NewInfo)) {
-            LabeledEdit1->setText(QString::fromStdString(VersionToStr(NewInfo.Version)));
-            LabeledEdit2->setText(fromFile(NewInfo.URL));
-            LabeledEdit3->setText(QString::fromStdString(DateToStr(NewInfo.Date, UserDateSettings())));
+            showText(LabeledEdit1, QString::fromStdString(VersionToStr(NewInfo.Version)));
+            showText(LabeledEdit2, fromFile(NewInfo.URL));
+            showText(LabeledEdit3,
+                     QString::fromStdString(DateToStr(NewInfo.Date, UserDateSettings())));
             Log(QStringLiteral("Analyse Success"));
             ShowSuggestion(true);
         } else {
@@ -183,10 +193,11 @@ void TForm1::ShowSuggestion(bool Success) {
 }
 
 void TForm1::Button2Click() {
-    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("ABOUT"),
-                      QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
-                          .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress),
-                      QMessageBox::Ok, this);
+    QMessageBox about(
+        QMessageBox::NoIcon, QStringLiteral("ABOUT"),
+        QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
+            .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress),
+        QMessageBox::Ok, this);
     about.setTextFormat(Qt::PlainText);
     about.exec();
 }

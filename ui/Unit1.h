@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <string>

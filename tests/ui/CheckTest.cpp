@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-
 #include <map>
 #include <memory>
 
@@ -48,9 +47,9 @@ const std::map<QString, std::function<ScriptedServer::Script()>> kScripts = {
 };
 
 const QStringList kSuggestTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
-const QStringList kAnalyseFails = QStringList{"", "Begin Analyse ...", "Can't Find Information",
-                                              "Analyse Failed"} +
-                                  kSuggestTryAgain;
+const QStringList kAnalyseFails =
+    QStringList{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} +
+    kSuggestTryAgain;
 const QStringList kConversionFails = QStringList{"", "Begin Analyse ..."} + kSuggestTryAgain;
 
 } // namespace
@@ -70,26 +69,53 @@ void CheckTest::logsEachOutcome_data() {
     QTest::addColumn<QString>("address"); // "script:NAME" for a scripted server, "refused"
     QTest::addColumn<QStringList>("log");
 
-    const QStringList newer{"Host Resolved", "Connected", "Transaction Completed", "Disconnected",
-                            "", "Begin Analyse ...", "Version:9.2.0.1", "Date:15/03/2026",
+    const QStringList newer{"Host Resolved",
+                            "Connected",
+                            "Transaction Completed",
+                            "Disconnected",
+                            "",
+                            "Begin Analyse ...",
+                            "Version:9.2.0.1",
+                            "Date:15/03/2026",
                             "URL:http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
-                            "Analyse Success", "", "Suggestion ...", "Found New Version",
+                            "Analyse Success",
+                            "",
+                            "Suggestion ...",
+                            "Found New Version",
                             "Download New File"};
     QTest::newRow("newer version") << onNginx("/update-newer.txt") << newer;
     QTest::newRow("same version")
         << onNginx("/update-same.txt")
-        << QStringList{"Host Resolved", "Connected", "Transaction Completed", "Disconnected", "",
-                       "Begin Analyse ...", "Version:1.0.0.0", "Date:01/12/2026",
+        << QStringList{"Host Resolved",
+                       "Connected",
+                       "Transaction Completed",
+                       "Disconnected",
+                       "",
+                       "Begin Analyse ...",
+                       "Version:1.0.0.0",
+                       "Date:01/12/2026",
                        "URL:http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz",
-                       "Analyse Success", "", "Suggestion ...", "No New Version"};
+                       "Analyse Success",
+                       "",
+                       "Suggestion ...",
+                       "No New Version"};
     QTest::newRow("older version")
         << onNginx("/update-older.txt")
-        << QStringList{"Host Resolved", "Connected", "Transaction Completed", "Disconnected", "",
-                       "Begin Analyse ...", "Version:0.9.5.12", "Date:30/06/2025",
+        << QStringList{"Host Resolved",
+                       "Connected",
+                       "Transaction Completed",
+                       "Disconnected",
+                       "",
+                       "Begin Analyse ...",
+                       "Version:0.9.5.12",
+                       "Date:30/06/2025",
                        "URL:http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz",
-                       "Analyse Success", "", "Suggestion ...", "No New Version"};
-    QTest::newRow("numeric host")
-        << QString::fromStdString(nginxUrl("/update-newer.txt")) << newer.mid(1);
+                       "Analyse Success",
+                       "",
+                       "Suggestion ...",
+                       "No New Version"};
+    QTest::newRow("numeric host") << QString::fromStdString(nginxUrl("/update-newer.txt"))
+                                  << newer.mid(1);
     QTest::newRow("404 with its page")
         << onNginx("/missing.txt")
         << QStringList{"Host Resolved", "Connected", "Disconnected"} + kAnalyseFails;
@@ -102,15 +128,17 @@ void CheckTest::logsEachOutcome_data() {
         << QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kSuggestTryAgain;
     QTest::newRow("error status") << "script:error page"
                                   << QStringList{"Connected", "Disconnected"} + kAnalyseFails;
-    QTest::newRow("no section")
-        << "script:no section"
-        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kAnalyseFails;
-    QTest::newRow("bad version")
-        << "script:bad version"
-        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kConversionFails;
-    QTest::newRow("bad date")
-        << "script:bad date"
-        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kConversionFails;
+    QTest::newRow("no section") << "script:no section"
+                                << QStringList{"Connected", "Transaction Completed",
+                                               "Disconnected"} +
+                                       kAnalyseFails;
+    QTest::newRow("bad version") << "script:bad version"
+                                 << QStringList{"Connected", "Transaction Completed",
+                                                "Disconnected"} +
+                                        kConversionFails;
+    QTest::newRow("bad date") << "script:bad date"
+                              << QStringList{"Connected", "Transaction Completed", "Disconnected"} +
+                                     kConversionFails;
     QTest::newRow("server never answers")
         << "script:never answers" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
     QTest::newRow("body of several MiB")

@@ -14,10 +14,14 @@ void RegionalDatesTest::followsTheLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("shown"); // 5 March 2024
 
-    QTest::newRow("en_US") << "en_US" << "3/5/24";
-    QTest::newRow("en_GB") << "en_GB" << "05/03/2024";
-    QTest::newRow("de_DE") << "de_DE" << "05.03.24";
-    QTest::newRow("C names the month, so ISO dates") << "C" << "2024-03-05";
+    QTest::newRow("en_US") << "en_US"
+                           << "3/5/24";
+    QTest::newRow("en_GB") << "en_GB"
+                           << "05/03/2024";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "05.03.24";
+    QTest::newRow("C names the month, so ISO dates") << "C"
+                                                     << "2024-03-05";
 }
 
 void RegionalDatesTest::followsTheLocale() {

@@ -139,6 +139,8 @@ void WindowTest::everyTextFits() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.font().pixelSize(), 11);
+    for (auto* control : form.findChildren<QWidget*>())
+        QVERIFY2(control->font() == form.font(), qPrintable(control->objectName()));
     for (auto* label : form.findChildren<QLabel*>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() &&
                      label->fontMetrics().height() <= label->height() + 1,
@@ -168,7 +170,8 @@ void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    const QPoint offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+    const QPoint offCentre =
+        form.frameGeometry().center() - form.screen()->availableGeometry().center();
     QVERIFY(offCentre.manhattanLength() <= 4);
 }
 
@@ -204,9 +207,9 @@ void WindowTest::tabOrderFollowsTheGroups() {
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != form.LabeledEdit1);
-    QCOMPARE(order, (QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "Button1",
-                                 "Button2", "LabeledEdit4", "LabeledEdit5", "LabeledEdit6",
-                                 "Button3", "Memo1"}));
+    QCOMPARE(order,
+             (QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "Button1", "Button2",
+                          "LabeledEdit4", "LabeledEdit5", "LabeledEdit6", "Button3", "Memo1"}));
     QCOMPARE(form.SpeedButton1->focusPolicy(), Qt::NoFocus);
 }
 
@@ -237,8 +240,9 @@ void WindowTest::aboutBoxShowsAuthorMailAndAddress() {
     });
     form.Button2Click();
     QCOMPARE(title, "ABOUT");
-    QCOMPARE(text, QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
-                       .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress));
+    QCOMPARE(text,
+             QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
+                 .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress));
     QCOMPARE(buttons, QMessageBox::Ok);
 }
 
