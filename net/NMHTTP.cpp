@@ -164,6 +164,8 @@ TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericIPv4Host, millis
                          std::max<seconds::rep>(1, duration_cast<seconds>(TimeOut.stall).count())));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodySize));
+    if (!CAFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, CAFile.c_str());
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &connectionStands);

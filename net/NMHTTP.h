@@ -38,6 +38,10 @@ public:
     };
     TimeOuts TimeOut;
 
+    // Certificates of the authorities https servers are checked against, as a
+    // PEM file; empty for the system's trust store.
+    std::string CAFile;
+
     static constexpr std::size_t kMaxBodySize = 1 << 20;
     static constexpr int kMaxRedirects = 5;
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/TlsServer.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -205,6 +206,133 @@ TEST(NMHTTP, KeepsResponsesInMemoryOnly) {
     recorded.http.OutputFileMode = true;
     EXPECT_THROW(recorded.http.Get(nginxUrl("/update-same.txt")), EHTTPError);
     EXPECT_TRUE(recorded.events.empty());
+}
+
+// Answers every request with a redirect to where `target` says.
+ScriptedServer::Script redirectTo(std::string status,
+                                  std::function<std::string(ScriptedServer&)> target) {
+    return [=](int socket, ScriptedServer& server) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket, ScriptedServer::response(
+                                         status, "moved", "Location: " + target(server) + "\r\n"));
+    };
+}
+
+class NMHTTPRedirects : public testing::TestWithParam<const char*> {};
+
+TEST_P(NMHTTPRedirects, AreFollowedToTheFinalResponse) {
+    const std::string target = nginxUrl("/update-older.txt");
+    ScriptedServer server(redirectTo(GetParam(), [&](ScriptedServer&) { return target; }));
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-older.txt"));
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected", "Redirected to " + target,
+                                       "Connected", "Transaction Completed", "Disconnected"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, NMHTTPRedirects,
+                         testing::Values("301 Moved Permanently", "302 Found", "303 See Other",
+                                         "307 Temporary Redirect", "308 Permanent Redirect"));
+
+TEST(NMHTTP, ResolvesARelativeRedirect) {
+    int served = 0;
+    ScriptedServer server([&served](int socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        ScriptedServer::send(
+            socket,
+            served++ == 0
+                ? ScriptedServer::response("302 Found", "", "Location: ../new/file.txt\r\n")
+                : ScriptedServer::response("200 OK", request.substr(0, request.find('\r'))));
+    });
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url("/old/update.txt"));
+    EXPECT_EQ(recorded.http.Body(), "GET /new/file.txt HTTP/1.0");
+}
+
+TEST(NMHTTP, GivesOtherRedirectStatusesAsTheyAre) {
+    ScriptedServer server(scripts::answer("300 Multiple Choices", "choose", "Location: /a\r\n"));
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "choose");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+}
+
+TEST(NMHTTP, FollowsFiveRedirectsButNotASixth) {
+    for (const int redirects : {5, 6}) {
+        int served = 0;
+        ScriptedServer server([&](int socket, ScriptedServer& self) {
+            ScriptedServer::readRequest(socket);
+            ScriptedServer::send(
+                socket,
+                served++ < redirects
+                    ? ScriptedServer::response("302 Found", "", "Location: " + self.url() + "\r\n")
+                    : ScriptedServer::response("200 OK", "arrived"));
+        });
+        RecordedHTTP recorded;
+        if (redirects == 5) {
+            recorded.http.Get(server.url());
+            EXPECT_EQ(recorded.http.Body(), "arrived");
+        } else {
+            EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
+            EXPECT_EQ(server.connections(), 6);
+        }
+    }
+}
+
+TEST(NMHTTP, RefusesRedirectsAwayFromTheWeb) {
+    for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/update.txt", "gopher://x/"}) {
+        ScriptedServer server(redirectTo("302 Found", [=](ScriptedServer&) { return target; }));
+        RecordedHTTP recorded;
+        EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError) << target;
+        EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"})) << target;
+    }
+}
+
+TEST(NMHTTP, FetchesOverVerifiedTls) {
+    const std::string file = wwwFile("update-newer.txt");
+    TlsServer server("good", {{"update.txt", "HTTP/1.0 200 OK\r\n\r\n" + file}});
+    RecordedHTTP recorded;
+    recorded.http.CAFile = TlsServer::authorityFile();
+    recorded.http.Get(server.url("update.txt"));
+    EXPECT_EQ(recorded.http.Body(), file);
+    EXPECT_EQ(recorded.events,
+              (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
+
+    // The system's trust store does not know the test authority.
+    RecordedHTTP systemStore;
+    EXPECT_THROW(systemStore.http.Get(server.url("update.txt")), EHTTPError);
+    EXPECT_EQ(systemStore.events, (Events{"Host Resolved", "Connection Failed", "Disconnected"}));
+}
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+TEST(NMHTTP, GoesThroughTheEnvironmentsProxy) {
+    std::string requestLine;
+    ScriptedServer proxy([&requestLine](int socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        requestLine = request.substr(0, request.find("\r\n"));
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", "from the proxy"));
+    });
+    const ScopedEnvironment httpProxy("http_proxy", proxy.url(""));
+    RecordedHTTP recorded;
+    recorded.http.Get("http://update.invalid/update.txt");
+    EXPECT_EQ(recorded.http.Body(), "from the proxy");
+    EXPECT_EQ(requestLine, "GET http://update.invalid/update.txt HTTP/1.0");
+
+    const ScopedEnvironment noProxy("no_proxy", "127.0.0.1");
+    recorded.http.Get(nginxUrl("/update-same.txt"));
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-same.txt"));
+    EXPECT_EQ(proxy.connections(), 1);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// Whole update-information files: the parse fails only by EConvertError, and
+// what it gives keeps to the file format's limits.
+#include "convert/ConvertError.h"
+#include "version/UpdateInfo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const TDateSettings settings{*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TUpdateInfo info;
+    try {
+        const auto log = ParseUpdateInfoText(text, "Update", settings, info);
+        if (!log)
+            return 0;
+        if (info.URL.size() > TUpdateInfo::kMaxUrlLength || (*log)[2] != "URL:" + info.URL)
+            std::abort();
+    } catch (const EConvertError&) {
+    }
+    return 0;
+}
