@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the fuzz targets
+# briefly, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the whole suite in the ordinary build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build build -j"$(nproc)"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$(nproc)")
+echo "== Fuzz targets, a few seconds each"
+scripts/fuzz.sh 5
+
+run_suite() { # build-dir cmake-options...
+    local build=$1
+    shift
+    cmake -S . -B "$build" -DBUILD_TESTING=ON "$@" >/dev/null
+    cmake --build "$build" -j"$(nproc)"
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$(nproc)")
+}
+
+echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DUPDATE_CHECKER_SANITIZE=ON
+
+echo "== Every test"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -227,7 +227,7 @@ void HostileServerTest::endsInADefinedLog() {
     log.replaceInStrings("{address}", servers.address);
     QCOMPARE(form.Memo1->toPlainText().split('\n'), QStringList{"Begin Update ..."} + log);
     QVERIFY2(elapsed < seconds * 1000, qPrintable(QString::number(elapsed)));
-    QVERIFY2(longestPause < 250, qPrintable(QString::number(longestPause)));
+    QVERIFY2(longestPause < 500, qPrintable(QString::number(longestPause)));
 }
 
 QTEST_MAIN(HostileServerTest)
