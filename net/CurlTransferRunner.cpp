@@ -1,5 +1,7 @@
 #include "net/CurlTransferRunner.h"
 
+#include "net/Curl.h"
+
 #include <QEventLoop>
 #include <QSocketNotifier>
 
@@ -17,28 +19,32 @@ void retire(QSocketNotifier*& notifier) {
 
 } // namespace
 
-CurlTransferRunner::CurlTransferRunner() : multi_(curl_multi_init()) {
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlTransferRunner::onSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransferRunner::onTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+CurlTransferRunner::CurlTransferRunner() {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 CurlTransferRunner::~CurlTransferRunner() {
-    curl_multi_cleanup(multi_);
+    if (multi_)
+        Curl().multi_cleanup(multi_);
 }
 
 std::optional<CURLcode> CurlTransferRunner::run(CURL* easy) {
+    if (!multi_) {
+        multi_ = Curl().multi_init();
+        Curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlTransferRunner::onSocket);
+        Curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        Curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransferRunner::onTimer);
+        Curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    }
     result_.reset();
     QEventLoop loop;
     loop_ = &loop;
-    curl_multi_add_handle(multi_, easy);
+    Curl().multi_add_handle(multi_, easy);
     // Also ends when the application quits, which ends every running loop.
     loop.exec();
     loop_ = nullptr;
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
     timer_.stop();
     while (!watches_.empty())
         unwatch(watches_.begin()->first);
@@ -101,9 +107,9 @@ void CurlTransferRunner::act(curl_socket_t socket, int events) {
     if (!loop_)
         return;
     int stillRunning = 0;
-    curl_multi_socket_action(multi_, socket, events, &stillRunning);
+    Curl().multi_socket_action(multi_, socket, events, &stillRunning);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result_ = message->data.result;
             loop_->quit();

@@ -41,7 +41,7 @@ private:
     void unwatch(curl_socket_t socket);
     void act(curl_socket_t socket, int events);
 
-    CURLM* multi_;
+    CURLM* multi_ = nullptr; // made by the first run, once libcurl is loaded
     QTimer timer_;
     QEventLoop* loop_ = nullptr;
     std::optional<CURLcode> result_;

@@ -1,5 +1,7 @@
 #include "net/NMHTTP.h"
 
+#include "net/Curl.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -10,20 +12,14 @@ namespace {
 
 using namespace std::chrono;
 
-void initialiseCurlOnce() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK)
-        throw EHTTPError("libcurl could not be initialised");
-}
-
 struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 struct CurlFreeDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { Curl().free(text); }
 };
 struct CurlEasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 
 // An address the component will fetch: only http and https, with a host.
@@ -35,7 +31,7 @@ struct CheckedUrl {
 
 std::string urlPart(CURLU* url, CURLUPart part) {
     char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK)
+    if (Curl().url_get(url, part, &value, 0) != CURLUE_OK)
         throw EHTTPError("the address has no usable host");
     return std::unique_ptr<char, CurlFreeDeleter>(value).get();
 }
@@ -43,11 +39,11 @@ std::string urlPart(CURLU* url, CURLUPart part) {
 CheckedUrl checkUrl(const std::string& text) {
     if (text.empty())
         throw EHTTPError("no address given");
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(Curl().url());
     if (const CURLUcode rc =
-            curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME);
+            Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME);
         rc != CURLUE_OK)
-        throw EHTTPError(std::string("the address is not usable: ") + curl_url_strerror(rc));
+        throw EHTTPError(std::string("the address is not usable: ") + Curl().url_strerror(rc));
     const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
     if (scheme != "http" && scheme != "https")
         throw EHTTPError("only http and https addresses are fetched");
@@ -109,9 +105,7 @@ std::size_t keepBody(char* data, std::size_t, std::size_t count, void* state) {
 
 } // namespace
 
-TNMHTTP::TNMHTTP(QObject* parent) : QObject(parent) {
-    initialiseCurlOnce();
-}
+TNMHTTP::TNMHTTP(QObject* parent) : QObject(parent) {}
 
 void TNMHTTP::Get(const std::string& url) {
     if (Busy())
@@ -147,40 +141,40 @@ TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericIPv4Host, millis
     body_.clear();
     RequestState request{this, numericIPv4Host, &body_};
     std::array<char, CURL_ERROR_SIZE> error{};
-    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
+    const std::unique_ptr<CURL, CurlEasyDeleter> handle(Curl().easy_init());
     CURL* easy = handle.get();
     if (!easy)
         throw EHTTPError("libcurl could not start a transfer");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "UpdateChecker/" UPDATE_CHECKER_VERSION);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error.data());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TimeOut.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(
-                         std::max<seconds::rep>(1, duration_cast<seconds>(TimeOut.stall).count())));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodySize));
+    Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "UpdateChecker/" UPDATE_CHECKER_VERSION);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, error.data());
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TimeOut.connect.count()));
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                       static_cast<long>(std::max<seconds::rep>(
+                           1, duration_cast<seconds>(TimeOut.stall).count())));
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
+    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodySize));
     if (!CAFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, CAFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &connectionStands);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &request);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+        Curl().easy_setopt(easy, CURLOPT_CAINFO, CAFile.c_str());
+    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
+    Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &connectionStands);
+    Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &request);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &request);
 
     const std::optional<CURLcode> result = runner_.run(easy);
 
     Hop hop;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &hop.status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &hop.status);
     const bool completed = result == CURLE_OK;
     if (completed && isFollowedRedirect(hop.status)) {
         char* location = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        Curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
         if (location)
             hop.redirect = location;
     }
@@ -196,6 +190,6 @@ TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericIPv4Host, millis
     if (request.bodyTooLarge || *result == CURLE_FILESIZE_EXCEEDED)
         throw EHTTPError("the response is larger than an update-information file can be");
     if (!completed)
-        throw EHTTPError(error[0] ? error.data() : curl_easy_strerror(*result));
+        throw EHTTPError(error[0] ? error.data() : Curl().easy_strerror(*result));
     return hop;
 }

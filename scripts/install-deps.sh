@@ -8,7 +8,7 @@ set -euo pipefail
 run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-liberation2 fonts-dejavu-core)
 demo=("${run[@]}" nginx-light)
 test=("${demo[@]}" libgtest-dev clang libclang-rt-14-dev openssl python3)
-bench=("${test[@]}" libbenchmark-dev hyperfine time xvfb xauth x11-utils)
+bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 
 case "${1:-}" in
 run) wanted=("${run[@]}") ;;

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "ui/BuildSettings.h"
+#include "ui/FormFont.h"
 #include "ui/RegionalDates.h"
 #include "ui_Unit1.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 constexpr std::size_t kMaxSectionNameLength = 63;
 constexpr std::size_t kMaxAddressLength = 255;
-
-// The form's face where the system has it, otherwise faces of much the same
-// width at the same 11-pixel height, so every text fits its control.
-QFont formFont() {
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
-    font.setPixelSize(11);
-    return font;
-}
 
 TDateTime toDateTime(const QDateTime& local) {
     static const QDate epoch(1899, 12, 30);
@@ -59,7 +51,7 @@ TForm1::TForm1(UrlOpener openUrl)
       NMHTTP1(new TNMHTTP(this)), ui_(std::make_unique<Ui::TForm1>()),
       openUrl_(std::move(openUrl)) {
     // Before the controls exist, so that each inherits it.
-    setFont(formFont());
+    setFont(FormFont());
     ui_->setupUi(this);
     setFixedSize(484, 304);
     setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
