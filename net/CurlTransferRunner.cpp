@@ -78,19 +78,18 @@ void CurlTransferRunner::watch(curl_socket_t socket, int what) {
     SocketWatch& watch = watches_[socket];
     const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
     const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    if (wantRead && !watch.read) {
-        watch.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-        connect(watch.read, &QSocketNotifier::activated, this,
-                [this, socket] { act(socket, CURL_CSELECT_IN); });
-    } else if (!wantRead) {
-        retire(watch.read);
-    }
-    if (wantWrite && !watch.write) {
-        watch.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
-        connect(watch.write, &QSocketNotifier::activated, this,
-                [this, socket] { act(socket, CURL_CSELECT_OUT); });
-    } else if (!wantWrite) {
-        retire(watch.write);
+    follow(watch.read, wantRead, socket, QSocketNotifier::Read, CURL_CSELECT_IN);
+    follow(watch.write, wantWrite, socket, QSocketNotifier::Write, CURL_CSELECT_OUT);
+}
+
+void CurlTransferRunner::follow(QSocketNotifier*& notifier, bool wanted, curl_socket_t socket,
+                                QSocketNotifier::Type type, int events) {
+    if (!wanted) {
+        retire(notifier);
+    } else if (!notifier) {
+        notifier = new QSocketNotifier(socket, type, this);
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, socket, events] { act(socket, events); });
     }
 }
 

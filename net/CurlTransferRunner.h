@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <curl/curl.h>
 #include <map>
 #include <optional>
 
 class QEventLoop;
-class QSocketNotifier;
 
 // Runs one libcurl transfer at a time inside the Qt event loop, as curl's own
 // event-loop examples do: libcurl says which sockets to watch (one
@@ -38,6 +38,9 @@ private:
     static int onTimer(CURLM* multi, long timeoutMs, void* runner);
 
     void watch(curl_socket_t socket, int what);
+    // Keeps one notifier of a socket when libcurl wants it, retires it otherwise.
+    void follow(QSocketNotifier*& notifier, bool wanted, curl_socket_t socket,
+                QSocketNotifier::Type type, int events);
     void unwatch(curl_socket_t socket);
     void act(curl_socket_t socket, int events);
 

@@ -1,5 +1,6 @@
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/ui/CheckLog.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -46,12 +47,6 @@ const std::map<QString, std::function<ScriptedServer::Script()>> kScripts = {
      [] { return scripts::answer("200 OK", "[update]<ver>2.0", "Content-Length: 500\r\n"); }},
 };
 
-const QStringList kSuggestTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
-const QStringList kAnalyseFails =
-    QStringList{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} +
-    kSuggestTryAgain;
-const QStringList kConversionFails = QStringList{"", "Begin Analyse ..."} + kSuggestTryAgain;
-
 } // namespace
 
 class CheckTest : public QObject {
@@ -69,82 +64,42 @@ void CheckTest::logsEachOutcome_data() {
     QTest::addColumn<QString>("address"); // "script:NAME" for a scripted server, "refused"
     QTest::addColumn<QStringList>("log");
 
-    const QStringList newer{"Host Resolved",
-                            "Connected",
-                            "Transaction Completed",
-                            "Disconnected",
-                            "",
-                            "Begin Analyse ...",
-                            "Version:9.2.0.1",
-                            "Date:15/03/2026",
-                            "URL:http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
-                            "Analyse Success",
-                            "",
-                            "Suggestion ...",
-                            "Found New Version",
-                            "Download New File"};
+    using namespace checklog;
+    const QStringList newer = QStringList{"Host Resolved"} + kCompleted + newerFileAnalysed();
     QTest::newRow("newer version") << onNginx("/update-newer.txt") << newer;
     QTest::newRow("same version")
         << onNginx("/update-same.txt")
-        << QStringList{"Host Resolved",
-                       "Connected",
-                       "Transaction Completed",
-                       "Disconnected",
-                       "",
-                       "Begin Analyse ...",
-                       "Version:1.0.0.0",
-                       "Date:01/12/2026",
-                       "URL:http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz",
-                       "Analyse Success",
-                       "",
-                       "Suggestion ...",
-                       "No New Version"};
+        << QStringList{"Host Resolved"} + kCompleted +
+               analysed("1.0.0.0", "01/12/2026",
+                        "http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz", false);
     QTest::newRow("older version")
         << onNginx("/update-older.txt")
-        << QStringList{"Host Resolved",
-                       "Connected",
-                       "Transaction Completed",
-                       "Disconnected",
-                       "",
-                       "Begin Analyse ...",
-                       "Version:0.9.5.12",
-                       "Date:30/06/2025",
-                       "URL:http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz",
-                       "Analyse Success",
-                       "",
-                       "Suggestion ...",
-                       "No New Version"};
+        << QStringList{"Host Resolved"} + kCompleted +
+               analysed("0.9.5.12", "30/06/2025",
+                        "http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz", false);
     QTest::newRow("numeric host") << QString::fromStdString(nginxUrl("/update-newer.txt"))
                                   << newer.mid(1);
     QTest::newRow("404 with its page")
         << onNginx("/missing.txt")
-        << QStringList{"Host Resolved", "Connected", "Disconnected"} + kAnalyseFails;
-    QTest::newRow("empty address") << "" << kSuggestTryAgain;
-    QTest::newRow("port not a number") << "http://localhost:8o/update.txt" << kSuggestTryAgain;
+        << QStringList{"Host Resolved", "Connected", "Disconnected"} + kNotFound;
+    QTest::newRow("empty address") << "" << kTryAgain;
+    QTest::newRow("port not a number") << "http://localhost:8o/update.txt" << kTryAgain;
     QTest::newRow("unresolvable host")
-        << "http://update.invalid/update.txt" << QStringList{"Disconnected"} + kSuggestTryAgain;
+        << "http://update.invalid/update.txt" << QStringList{"Disconnected"} + kTryAgain;
     QTest::newRow("connection refused")
         << "refused"
-        << QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kSuggestTryAgain;
+        << QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kTryAgain;
     QTest::newRow("error status") << "script:error page"
-                                  << QStringList{"Connected", "Disconnected"} + kAnalyseFails;
-    QTest::newRow("no section") << "script:no section"
-                                << QStringList{"Connected", "Transaction Completed",
-                                               "Disconnected"} +
-                                       kAnalyseFails;
-    QTest::newRow("bad version") << "script:bad version"
-                                 << QStringList{"Connected", "Transaction Completed",
-                                                "Disconnected"} +
-                                        kConversionFails;
-    QTest::newRow("bad date") << "script:bad date"
-                              << QStringList{"Connected", "Transaction Completed", "Disconnected"} +
-                                     kConversionFails;
+                                  << QStringList{"Connected", "Disconnected"} + kNotFound;
+    QTest::newRow("no section") << "script:no section" << kCompleted + kNotFound;
+    QTest::newRow("bad version") << "script:bad version" << kCompleted + kNotConverted;
+    QTest::newRow("bad date") << "script:bad date" << kCompleted + kNotConverted;
     QTest::newRow("server never answers")
-        << "script:never answers" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+        << "script:never answers" << QStringList{"Connected", "Disconnected"} + kTryAgain;
     QTest::newRow("body of several MiB")
-        << "script:several MiB" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+        << "script:several MiB" << QStringList{"Connected", "Disconnected"} + kTryAgain;
     QTest::newRow("server closes early")
-        << "script:closes early" << QStringList{"Connected", "Disconnected"} + kSuggestTryAgain;
+        << "script:closes early" << QStringList{"Connected", "Disconnected"} + kTryAgain;
 }
 
 void CheckTest::logsEachOutcome() {

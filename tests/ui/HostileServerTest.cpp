@@ -1,6 +1,7 @@
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TlsServer.h"
+#include "tests/ui/CheckLog.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -120,17 +121,9 @@ const std::map<QString, std::function<Scenario()>> kScenarios = {
      [] { return tls("self-signed", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }},
 };
 
-const QStringList kTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
-const QStringList kFound{"",
-                         "Begin Analyse ...",
-                         "Version:9.0.0.0",
-                         "Date:01/01/2026",
-                         "URL:http://e/x",
-                         "Analyse Success",
-                         "",
-                         "Suggestion ...",
-                         "Found New Version",
-                         "Download New File"};
+using namespace checklog;
+
+const QStringList kFound = analysed("9.0.0.0", "01/01/2026", "http://e/x", true);
 const QStringList kTlsRefused =
     QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kTryAgain;
 
@@ -153,9 +146,7 @@ void HostileServerTest::endsInADefinedLog_data() {
     QTest::newRow("status line not HTTP") << "status line not HTTP" << refused << 2;
     QTest::newRow("headers without an end") << "headers without an end" << refused << 3;
     QTest::newRow("header line of 1 MiB") << "header line of 1 MiB" << refused << 2;
-    QTest::newRow("binary body with NUL")
-        << "binary body with NUL"
-        << QStringList{"Connected", "Transaction Completed", "Disconnected"} + kFound << 2;
+    QTest::newRow("binary body with NUL") << "binary body with NUL" << kCompleted + kFound << 2;
     QTest::newRow("body stops mid-way and resets") << "body stops and resets" << refused << 2;
     QStringList loop;
     for (int i = 0; i < 5; ++i)
@@ -166,29 +157,12 @@ void HostileServerTest::endsInADefinedLog_data() {
     QTest::newRow("redirect to file:///etc/passwd") << "redirect to a local file" << refused << 2;
     QTest::newRow("redirect followed")
         << "redirect to the web server"
-        << QStringList{"Connected",
-                       "Disconnected",
-                       "Redirected to " + QString::fromStdString(nginxUrl("/update-newer.txt")),
-                       "Connected",
-                       "Transaction Completed",
-                       "Disconnected",
-                       "",
-                       "Begin Analyse ...",
-                       "Version:9.2.0.1",
-                       "Date:15/03/2026",
-                       "URL:http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
-                       "Analyse Success",
-                       "",
-                       "Suggestion ...",
-                       "Found New Version",
-                       "Download New File"}
+        << QStringList{"Connected", "Disconnected",
+                       "Redirected to " + QString::fromStdString(nginxUrl("/update-newer.txt"))} +
+               kCompleted + newerFileAnalysed()
         << 2;
     QTest::newRow("one byte a second") << "one byte a second" << refused << 5;
-    QTest::newRow("https") << "https"
-                           << QStringList{"Host Resolved", "Connected", "Transaction Completed",
-                                          "Disconnected"} +
-                                  kFound
-                           << 3;
+    QTest::newRow("https") << "https" << QStringList{"Host Resolved"} + kCompleted + kFound << 3;
     QTest::newRow("redirect from https to http")
         << "https redirect to http"
         << QStringList{"Host Resolved", "Connected", "Disconnected"} + kTryAgain << 3;
