@@ -165,13 +165,18 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     auto form = std::make_unique<TForm1>();
     form->show();
     form->LabeledEdit5->setText(QString::fromStdString(server.url()));
-    QTimer::singleShot(300, form.get(), [&form] { form->close(); });
     QElapsedTimer clock;
+    // As in the program: the click and the close arrive through the event loop,
+    // whose end (the window being the last one) ends main.
+    QTimer::singleShot(0, form.get(), [&form] { form->Button1Click(); });
+    QTimer::singleShot(300, form.get(), [&form] { form->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     clock.start();
-    form->Button1Click();
+    QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(clock.elapsed() < 3000);
     QVERIFY(!form->isVisible());
     QCOMPARE(logOf(*form).last(), "Check Setup Try Again");
+    QVERIFY(!form->NMHTTP1->Busy());
     form.reset();
 }
 
