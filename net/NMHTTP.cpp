@@ -8,6 +8,12 @@
 #include <memory>
 #include <sys/socket.h>
 
+// What one request of a GET gives back.
+struct TNMHTTP::Hop {
+    long status = 0;
+    std::string redirect; // where a followed redirect points, empty otherwise
+};
+
 namespace {
 
 using namespace std::chrono;
@@ -56,16 +62,6 @@ CheckedUrl checkUrl(const std::string& text) {
 bool isFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
-
-} // namespace
-
-// What one request of a GET gives back.
-struct TNMHTTP::Hop {
-    long status = 0;
-    std::string redirect;
-};
-
-namespace {
 
 // The state libcurl's callbacks share during one request.
 struct RequestState {

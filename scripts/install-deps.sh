@@ -7,7 +7,7 @@ set -euo pipefail
 
 run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-liberation2 fonts-dejavu-core)
 demo=("${run[@]}" nginx-light)
-test=("${demo[@]}" libgtest-dev clang libclang-rt-14-dev openssl python3)
+test=("${demo[@]}" libgtest-dev clang libclang-rt-14-dev openssl)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 
 case "${1:-}" in
