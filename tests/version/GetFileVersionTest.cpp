@@ -1,12 +1,12 @@
 #include "version/FileVersion.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,11 +18,13 @@ std::vector<char> readFile(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A file of its own for each test process, as CTest runs them side by side.
 class TempFile {
 public:
     explicit TempFile(const std::vector<char>& bytes)
         : path_(std::filesystem::temp_directory_path() /
-                ("getfileversion-" + std::to_string(counter_++) + ".bin")) {
+                ("getfileversion-" + std::to_string(getpid()) + "-" + std::to_string(counter_++) +
+                 ".bin")) {
         std::ofstream(path_, std::ios::binary).write(bytes.data(), std::ssize(bytes));
     }
     ~TempFile() { std::filesystem::remove(path_); }
@@ -53,7 +55,8 @@ public:
         const std::size_t entrySize = is64_ ? 64 : 40;
         const std::size_t sectionTable = headerSize + notes_.size();
         std::vector<char> file(sectionTable + 2 * entrySize, 0);
-        const char ident[] = {0x7F, 'E', 'L', 'F', char(is64_ ? 2 : 1), char(bigEndian_ ? 2 : 1), 1};
+        const char ident[] = {0x7F, 'E', 'L', 'F', char(is64_ ? 2 : 1), char(bigEndian_ ? 2 : 1),
+                              1};
         std::copy(std::begin(ident), std::end(ident), file.begin());
         putAt(file, is64_ ? 0x28 : 0x20, sectionTable, is64_ ? 8 : 4);
         putAt(file, is64_ ? 0x3A : 0x2E, entrySize, 2);
@@ -99,9 +102,9 @@ TEST(GetFileVersion, GivesZeroForFilesWithoutTheStamp) {
 TEST(GetFileVersion, GivesZeroForTruncatedFiles) {
     const std::vector<char> whole = readFile(STAMPED_FIXTURE);
     ASSERT_GT(whole.size(), 4096u);
-    for (const std::size_t length : {std::size_t{0}, std::size_t{3}, std::size_t{20},
-                                     std::size_t{64}, std::size_t{1000}, whole.size() / 2,
-                                     whole.size() - 1}) {
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{64}, std::size_t{1000},
+          whole.size() / 2, whole.size() - 1}) {
         const TempFile truncated({whole.begin(), whole.begin() + std::ptrdiff_t(length)});
         const TFileVersion version = GetFileVersion(truncated.path());
         // A cut that keeps the note and the section table may still find the stamp.
