@@ -11,7 +11,8 @@ void StrToVersion(std::string_view Text, TFileVersion& Version) {
     std::array<std::uint32_t, 4> parts{};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t dot = rest.find('.');
-        const std::string_view part = dot == std::string_view::npos ? std::string_view{} : rest.substr(0, dot);
+        const std::string_view part =
+            dot == std::string_view::npos ? std::string_view{} : rest.substr(0, dot);
         parts[i] = static_cast<std::uint16_t>(StrToInt(part));
         if (dot != std::string_view::npos)
             rest.remove_prefix(dot + 1);

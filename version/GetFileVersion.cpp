@@ -2,8 +2,8 @@
 #include "version/VersionNote.h"
 
 #include <algorithm>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -78,7 +78,8 @@ std::uint64_t alignUp(std::uint64_t value, std::uint64_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
 }
 
-std::optional<TFileVersion> findVersionNote(const ElfFile& elf, const std::vector<unsigned char>& notes,
+std::optional<TFileVersion> findVersionNote(const ElfFile& elf,
+                                            const std::vector<unsigned char>& notes,
                                             std::uint64_t alignment) {
     constexpr std::string_view owner{kVersionNoteOwner, sizeof(kVersionNoteOwner)};
     std::uint64_t pos = 0;

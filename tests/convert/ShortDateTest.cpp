@@ -1,5 +1,6 @@
-#include "convert/ConvertError.h"
 #include "convert/ShortDate.h"
+
+#include "convert/ConvertError.h"
 
 #include <gtest/gtest.h>
 
@@ -37,30 +38,29 @@ TEST_P(StrToDateReads, GivesTheDate) {
     EXPECT_EQ(StrToDate(c.text, settingsFor(c.pattern)), EncodeDate(c.year, c.month, c.day));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StrToDateReads,
-    testing::Values(ReadCase{"d/M/yyyy", "15/3/2024", 2024, 3, 15},
-                    ReadCase{"d/M/yyyy", "  15 /  3 / 2024  ", 2024, 3, 15},
-                    ReadCase{"d/M/yyyy", "15/3/2024/", 2024, 3, 15},
-                    ReadCase{"d/M/yyyy", "15/3/2024 / ", 2024, 3, 15},
-                    ReadCase{"d/M/yyyy", "15/3", 2026, 3, 15},
-                    ReadCase{"d/M/yyyy", "15/3/", 2026, 3, 15},
-                    ReadCase{"d/M/yyyy", "15/03/24", 2024, 3, 15},
-                    ReadCase{"d/M/yyyy", "1/1/0", 2000, 1, 1},
-                    ReadCase{"d/M/yyyy", "1/1/75", 2075, 1, 1},
-                    ReadCase{"d/M/yyyy", "1/1/76", 1976, 1, 1},
-                    ReadCase{"d/M/yyyy", "1/1/0024", 24, 1, 1},
-                    ReadCase{"d/M/yyyy", "29/2/2024", 2024, 2, 29},
-                    ReadCase{"d/M/yyyy", "31/12/9999", 9999, 12, 31},
-                    ReadCase{"M/d/yyyy", "3/15/2024", 2024, 3, 15},
-                    ReadCase{"M/d/yyyy", "3/15", 2026, 3, 15},
-                    ReadCase{"M/d/yy", "12/31/99", 1999, 12, 31},
-                    ReadCase{"dd.MM.yyyy", "15.03.2024", 2024, 3, 15},
-                    ReadCase{"dd.MM.yy", "15.03.24.", 2024, 3, 15},
-                    ReadCase{"d. M. yyyy", "15. 3. 2024", 2024, 3, 15},
-                    ReadCase{"yyyy-MM-dd", "2024-03-15", 2024, 3, 15},
-                    ReadCase{"yyyy-MM-dd", "24-3-15", 2024, 3, 15},
-                    ReadCase{"yyyy-MM-dd", "03-15", 2026, 3, 15}));
+INSTANTIATE_TEST_SUITE_P(Texts, StrToDateReads,
+                         testing::Values(ReadCase{"d/M/yyyy", "15/3/2024", 2024, 3, 15},
+                                         ReadCase{"d/M/yyyy", "  15 /  3 / 2024  ", 2024, 3, 15},
+                                         ReadCase{"d/M/yyyy", "15/3/2024/", 2024, 3, 15},
+                                         ReadCase{"d/M/yyyy", "15/3/2024 / ", 2024, 3, 15},
+                                         ReadCase{"d/M/yyyy", "15/3", 2026, 3, 15},
+                                         ReadCase{"d/M/yyyy", "15/3/", 2026, 3, 15},
+                                         ReadCase{"d/M/yyyy", "15/03/24", 2024, 3, 15},
+                                         ReadCase{"d/M/yyyy", "1/1/0", 2000, 1, 1},
+                                         ReadCase{"d/M/yyyy", "1/1/75", 2075, 1, 1},
+                                         ReadCase{"d/M/yyyy", "1/1/76", 1976, 1, 1},
+                                         ReadCase{"d/M/yyyy", "1/1/0024", 24, 1, 1},
+                                         ReadCase{"d/M/yyyy", "29/2/2024", 2024, 2, 29},
+                                         ReadCase{"d/M/yyyy", "31/12/9999", 9999, 12, 31},
+                                         ReadCase{"M/d/yyyy", "3/15/2024", 2024, 3, 15},
+                                         ReadCase{"M/d/yyyy", "3/15", 2026, 3, 15},
+                                         ReadCase{"M/d/yy", "12/31/99", 1999, 12, 31},
+                                         ReadCase{"dd.MM.yyyy", "15.03.2024", 2024, 3, 15},
+                                         ReadCase{"dd.MM.yy", "15.03.24.", 2024, 3, 15},
+                                         ReadCase{"d. M. yyyy", "15. 3. 2024", 2024, 3, 15},
+                                         ReadCase{"yyyy-MM-dd", "2024-03-15", 2024, 3, 15},
+                                         ReadCase{"yyyy-MM-dd", "24-3-15", 2024, 3, 15},
+                                         ReadCase{"yyyy-MM-dd", "03-15", 2026, 3, 15}));
 
 struct RejectCase {
     const char* pattern;
@@ -109,9 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, DateToStrWrites,
                                          FormatCase{"d. M. yyyy", "5. 3. 2024"}));
 
 TEST(ShortDateFormat, RejectsPatternsThatAreNotThreeNumbers) {
-    for (const char* pattern :
-         {"d MMM yyyy", "dddd, MMMM d, yyyy", "dd/MM", "yyyy/dd/MM", "ddMMyyyy", "d/M/yyyy 'r.'",
-          "d/M/yyyy g", ""})
+    for (const char* pattern : {"d MMM yyyy", "dddd, MMMM d, yyyy", "dd/MM", "yyyy/dd/MM",
+                                "ddMMyyyy", "d/M/yyyy 'r.'", "d/M/yyyy g", ""})
         EXPECT_FALSE(TShortDateFormat::FromPattern(pattern).has_value()) << pattern;
 }
 

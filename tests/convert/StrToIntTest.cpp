@@ -1,8 +1,8 @@
-#include "convert/ConvertError.h"
 #include "convert/StrToInt.h"
 
-#include <gtest/gtest.h>
+#include "convert/ConvertError.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -20,8 +20,8 @@ TEST_P(StrToIntAccepts, GivesTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StrToIntAccepts,
-    testing::Values(Accepted{"0", 0}, Accepted{"15", 15}, Accepted{"007", 7},
-                    Accepted{"   42", 42}, Accepted{"+7", 7}, Accepted{"-1", -1},
+    testing::Values(Accepted{"0", 0}, Accepted{"15", 15}, Accepted{"007", 7}, Accepted{"   42", 42},
+                    Accepted{"+7", 7}, Accepted{"-1", -1},
                     Accepted{"2147483647", std::numeric_limits<std::int32_t>::max()},
                     Accepted{"-2147483648", std::numeric_limits<std::int32_t>::min()},
                     Accepted{"$FF", 255}, Accepted{"x10", 16}, Accepted{"X10", 16},
@@ -37,8 +37,8 @@ TEST_P(StrToIntRejects, RaisesConvertError) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects,
                          testing::Values("", " ", "\t1", "1 ", "1\n", "+", "-", "1a", "1.0",
-                                         "2147483648", "-2147483649", "99999999999999999999",
-                                         "0x", "$", "-$1", "+0x1", "0x-1", "0x100000000",
-                                         "$1FFFFFFFF", "0x 1", "１"));
+                                         "2147483648", "-2147483649", "99999999999999999999", "0x",
+                                         "$", "-$1", "+0x1", "0x-1", "0x100000000", "$1FFFFFFFF",
+                                         "0x 1", "１"));
 
 } // namespace

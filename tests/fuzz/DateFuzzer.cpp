@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::array<const char*, 6> kPatterns{"d/M/yyyy", "M/d/yy",     "dd.MM.yyyy",
+const std::array<const char*, 6> kPatterns{"d/M/yyyy",   "M/d/yy",   "dd.MM.yyyy",
                                            "yyyy-MM-dd", "dd/MM/yy", "d. M. yyyy"};
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "convert/ConvertError.h"
 #include "version/FileVersion.h"
+
+#include "convert/ConvertError.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1.65536.0.0", {65536, 0}, "1.0.0.0"},
                     ParseCase{"-1.0.0.0", {0xFFFF0000u, 0}, "65535.0.0.0"},
                     ParseCase{"$10.x1.0X2.0x3", {16 * 65536 + 1, 2 * 65536 + 3}, "16.1.2.3"},
-                    ParseCase{"65535.65535.65535.65535", {0xFFFFFFFFu, 0xFFFFFFFFu},
+                    ParseCase{"65535.65535.65535.65535",
+                              {0xFFFFFFFFu, 0xFFFFFFFFu},
                               "65535.65535.65535.65535"}));
 
 class StrToVersionRejects : public testing::TestWithParam<const char*> {};

@@ -1,8 +1,8 @@
-#include "convert/ConvertError.h"
 #include "version/UpdateInfo.h"
 
-#include <gtest/gtest.h>
+#include "convert/ConvertError.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -65,33 +65,50 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"complete",
                   "[update]\n<ver>2.1.0.15</ver>\n<date>15/3/2024</date>\n"
                   "<url>http://example.com/setup.zip</url>\n[/update]\n",
-                  "2.1.0.15", "15/3/2024", "http://example.com/setup.zip",
+                  "2.1.0.15",
+                  "15/3/2024",
+                  "http://example.com/setup.zip",
                   {"Version:2.1.0.15", "Date:15/3/2024", "URL:http://example.com/setup.zip"}},
         ParseCase{"elements in any order",
                   "[update]<url>http://e/s</url><date>15/3/2024</date><ver>2.1.0.15</ver>[/update]",
-                  "2.1.0.15", "15/3/2024", "http://e/s",
+                  "2.1.0.15",
+                  "15/3/2024",
+                  "http://e/s",
                   {"Version:2.1.0.15", "Date:15/3/2024", "URL:http://e/s"}},
         ParseCase{"other programs and free text around",
                   "Releases\n[other]<ver>9.9.9.9</ver>[/other]\n[update] notes <ver>1.2.3.4</ver>"
                   "<date>1/2/2025</date> more notes <url>u</url>[/update]\n[update]<ver>7.7.7.7"
                   "</ver>[/update]",
-                  "1.2.3.4", "1/2/2025", "u", {"Version:1.2.3.4", "Date:1/2/2025", "URL:u"}},
+                  "1.2.3.4",
+                  "1/2/2025",
+                  "u",
+                  {"Version:1.2.3.4", "Date:1/2/2025", "URL:u"}},
         ParseCase{"version logged as written, contents untrimmed",
                   "[update]<ver> 1.00.000.0</ver><date>  15/3/24 </date><url> u </url>[/update]",
-                  "1.0.0.0", "15/3/2024", " u ",
+                  "1.0.0.0",
+                  "15/3/2024",
+                  " u ",
                   {"Version: 1.00.000.0", "Date:15/3/2024", "URL: u "}},
         ParseCase{"missing url and empty version",
-                  "[update]<ver></ver><date>15/3</date>[/update]", "0.0.0.0", "15/3/2026", "",
+                  "[update]<ver></ver><date>15/3</date>[/update]",
+                  "0.0.0.0",
+                  "15/3/2026",
+                  "",
                   {"Version:", "Date:15/3/2026", "URL:"}},
         ParseCase{"url of 300 characters keeps 255",
                   "[update]<ver>1.0.0.1</ver><date>1/1/2025</date><url>" + kLongUrl +
                       "</url>[/update]",
-                  "1.0.0.1", "1/1/2025", kLongUrl.substr(0, 255),
+                  "1.0.0.1",
+                  "1/1/2025",
+                  kLongUrl.substr(0, 255),
                   {"Version:1.0.0.1", "Date:1/1/2025", "URL:" + kLongUrl.substr(0, 255)}},
         ParseCase{"section far into a large file",
                   std::string(4 << 20, 'x') +
                       "[update]<ver>3.0.0.0</ver><date>1/1/2025</date><url>u</url>[/update]",
-                  "3.0.0.0", "1/1/2025", "u", {"Version:3.0.0.0", "Date:1/1/2025", "URL:u"}}),
+                  "3.0.0.0",
+                  "1/1/2025",
+                  "u",
+                  {"Version:3.0.0.0", "Date:1/1/2025", "URL:u"}}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -115,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("", "<ver>2.0.0.0</ver><date>1/1/2025</date>",
                     "[Update]<ver>2.0.0.0</ver><date>1/1/2025</date>[/Update]",
                     "[UPDATE]<ver>2.0.0.0</ver><date>1/1/2025</date>[/UPDATE]",
-                    "[/update]<ver>2.0.0.0</ver><date>1/1/2025</date>[update]",
-                    "[update][/update]", "[update]<ver>2.0.0.0</ver><date>1/1/2025</date>",
+                    "[/update]<ver>2.0.0.0</ver><date>1/1/2025</date>[update]", "[update][/update]",
+                    "[update]<ver>2.0.0.0</ver><date>1/1/2025</date>",
                     "<ver>2.0.0.0</ver><date>1/1/2025</date>[/update]",
                     "[ update ]<ver>2.0.0.0</ver><date>1/1/2025</date>[/ update ]",
                     "<html><body><h1>404 Not Found</h1></body></html>"));
@@ -128,20 +145,22 @@ TEST_P(ParseUpdateInfoRaises, OnAVersionOrDateThatCannotBeConverted) {
     EXPECT_THROW(ParseUpdateInfoText(GetParam(), "Update", dayMonthYear(), info), EConvertError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ParseUpdateInfoRaises,
-                         testing::Values("[update]<ver>1.2.3</ver><date>1/1/2025</date>[/update]",
-                                         "[update]<ver>1.2.3.4 </ver><date>1/1/2025</date>[/update]",
-                                         "[update]<ver>1.2.3.4</ver>[/update]",
-                                         "[update]<ver>1.2.3.4</ver><date></date>[/update]",
-                                         "[update]<ver>1.2.3.4</ver><date>1/1/\n2025</date>[/update]",
-                                         "[update]<ver>1.2.3.4</ver><date>31/2/2025</date>[/update]",
-                                         "[update]<ver>1.2.3.4</ver><date>2025-01-01</date>[/update]"));
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseUpdateInfoRaises,
+    testing::Values("[update]<ver>1.2.3</ver><date>1/1/2025</date>[/update]",
+                    "[update]<ver>1.2.3.4 </ver><date>1/1/2025</date>[/update]",
+                    "[update]<ver>1.2.3.4</ver>[/update]",
+                    "[update]<ver>1.2.3.4</ver><date></date>[/update]",
+                    "[update]<ver>1.2.3.4</ver><date>1/1/\n2025</date>[/update]",
+                    "[update]<ver>1.2.3.4</ver><date>31/2/2025</date>[/update]",
+                    "[update]<ver>1.2.3.4</ver><date>2025-01-01</date>[/update]"));
 
 TEST(ParseUpdateInfo, KeepsTheFieldsSetBeforeAFailingStep) {
     TUpdateInfo info{{1, 2}, 3.0, "old"};
-    EXPECT_THROW(ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>x</date><url>new</url>[/update]",
-                                     "Update", dayMonthYear(), info),
-                 EConvertError);
+    EXPECT_THROW(
+        ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>x</date><url>new</url>[/update]",
+                            "Update", dayMonthYear(), info),
+        EConvertError);
     EXPECT_EQ(VersionToStr(info.Version), "2.0.0.0");
     EXPECT_EQ(info.Date, 3.0);
     EXPECT_EQ(info.URL, "old");
@@ -154,8 +173,8 @@ TEST(ParseUpdateInfo, KeepsTheFieldsSetBeforeAFailingStep) {
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {
     TUpdateInfo info;
-    const auto log = ParseUpdateInfoText(
-        "[myapp]<ver>1.0.0.0</ver><date>1/1/2025</date>[/myapp]", "MyApp", dayMonthYear(), info);
+    const auto log = ParseUpdateInfoText("[myapp]<ver>1.0.0.0</ver><date>1/1/2025</date>[/myapp]",
+                                         "MyApp", dayMonthYear(), info);
     ASSERT_TRUE(log.has_value());
     EXPECT_EQ((*log)[0], "Version:1.0.0.0");
 }
