@@ -58,6 +58,7 @@ private slots:
     void fieldsKeepTheLastSuccessfulCheck();
     void checkButtonIsDisabledWhileACheckRuns();
     void closingTheWindowEndsAStalledCheck();
+    void goesThroughTheEnvironmentsProxy();
 };
 
 void CheckTest::logsEachOutcome_data() {
@@ -178,6 +179,29 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     QCOMPARE(logOf(*form).last(), "Check Setup Try Again");
     QVERIFY(!form->NMHTTP1->Busy());
     form.reset();
+}
+
+void CheckTest::goesThroughTheEnvironmentsProxy() {
+    QByteArray requestLine;
+    ScriptedServer proxy([&requestLine](int socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        requestLine = QByteArray::fromStdString(request.substr(0, request.find("\r\n")));
+        ScriptedServer::send(
+            socket,
+            ScriptedServer::response(
+                "200 OK", updateFile("<ver>1.0.0.0</ver><date>01/02/2026</date><url>u</url>")));
+    });
+    qputenv("http_proxy", QByteArray::fromStdString(proxy.url("")));
+    TForm1 form;
+    form.LabeledEdit5->setText("http://update.invalid/update.txt");
+    form.Button1Click();
+    qunsetenv("http_proxy");
+
+    QCOMPARE(requestLine, "GET http://update.invalid/update.txt HTTP/1.0");
+    const QStringList expected = QStringList{"Begin Update ...", "Host Resolved"} +
+                                 checklog::kCompleted +
+                                 checklog::analysed("1.0.0.0", "01/02/2026", "u", false);
+    QCOMPARE(logOf(form), expected);
 }
 
 QTEST_MAIN(CheckTest)

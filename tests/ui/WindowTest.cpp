@@ -34,6 +34,7 @@ private slots:
     void labelsSitAboveTheirFields_data();
     void labelsSitAboveTheirFields();
     void everyTextFits();
+    void screenReadersNameEveryControl();
     void isAFixedSizeWindowWithoutMinimiseOrMaximise();
     void enterStartsTheCheckExceptInTheLog();
     void tabOrderFollowsTheGroups();
@@ -154,10 +155,32 @@ void WindowTest::everyTextFits() {
         if (!field->text().isEmpty() && field->isReadOnly())
             QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) < field->width());
     }
-    QAccessibleInterface* log = QAccessible::queryAccessibleInterface(form.Memo1);
-    QCOMPARE(log->text(QAccessible::Name), "Log");
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button1)->text(QAccessible::Name),
-             "Check Version");
+}
+
+void WindowTest::screenReadersNameEveryControl() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<std::pair<QWidget*, QString>> names{
+        {form.LabeledEdit4, "Version"},
+        {form.LabeledEdit6, "Update Date"},
+        {form.LabeledEdit5, "Update Information File URL"},
+        {form.LabeledEdit1, "Version"},
+        {form.LabeledEdit3, "Update Date"},
+        {form.LabeledEdit2, "Program Update URL"},
+        {form.SpeedButton1, "Download Now ..."},
+        {form.Memo1, "Log"},
+        {form.Button1, "Check Version"},
+        {form.Button2, "About"},
+        {form.Button3, "Exit"},
+    };
+    for (const auto& [control, name] : names) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->text(QAccessible::Name), form.windowTitle());
 }
 
 void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
