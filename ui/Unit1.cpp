@@ -136,7 +136,7 @@ void TForm1::Button1Click() {
     NMHTTP1->ReportLevel = 2;
 
     // The check waits in the event loop, where another click must not start a second one.
-    const bool hadFocus = Button1->hasFocus();
+    const bool hadFocus = focusWidget() == Button1;
     Button1->setEnabled(false);
     try {
         NMHTTP1->Get(LabeledEdit5->text().toStdString());

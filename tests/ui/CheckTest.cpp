@@ -152,6 +152,9 @@ void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
 
 void CheckTest::checkButtonIsDisabledWhileACheckRuns() {
     TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Button1->setFocus();
     bool enabledDuringCheck = true;
     connect(form.NMHTTP1, &TNMHTTP::OnConnect, this,
             [&] { enabledDuringCheck = form.Button1->isEnabled(); });
@@ -159,6 +162,8 @@ void CheckTest::checkButtonIsDisabledWhileACheckRuns() {
     form.Button1Click();
     QVERIFY(!enabledDuringCheck);
     QVERIFY(form.Button1->isEnabled());
+    // Enter goes on starting checks, not pressing the button that took the focus meanwhile.
+    QCOMPARE(form.focusWidget(), form.Button1);
 }
 
 void CheckTest::closingTheWindowEndsAStalledCheck() {
