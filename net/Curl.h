@@ -4,7 +4,7 @@
 
 // libcurl's functions, loaded and initialised the first time a transfer needs
 // them rather than at start-up: libcurl and the thirty libraries it brings cost
-// a start-up about 16 ms and 7 MiB that only a check should pay.
+// a start-up about 30 ms and 8 MiB that only a check should pay.
 struct CurlApi {
     decltype(&::curl_easy_init) easy_init;
     decltype(&::curl_easy_cleanup) easy_cleanup;

@@ -24,7 +24,9 @@ start)
     stop
     mkdir -p "$state"
     rm -f "$state/port"
-    for _ in $(seq 20); do
+    tries=20
+    [[ -z ${PORT:-} ]] || tries=1
+    for _ in $(seq "$tries"); do
         port=${PORT:-$((20000 + RANDOM % 40000))}
         cat >"$state/nginx.conf" <<CONF
 daemon on;

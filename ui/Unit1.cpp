@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxSectionNameLength = 63;
-constexpr std::size_t kMaxAddressLength = 255;
-
 TDateTime toDateTime(const QDateTime& local) {
     static const QDate epoch(1899, 12, 30);
     return static_cast<double>(epoch.daysTo(local.date())) +
@@ -93,11 +90,11 @@ TForm1::UrlOpener TForm1::DesktopOpener() {
 }
 
 void TForm1::FormCreate() {
-    SectionName = std::string("Update").substr(0, kMaxSectionNameLength);
+    SectionName = "Update";
     const QString executable = QCoreApplication::applicationFilePath();
     LocalVersion = GetFileVersion(executable.toStdString());
     LocalDate = toDateTime(QFileInfo(executable).lastModified());
-    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, kMaxAddressLength);
+    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
 }
 
 void TForm1::FormShow() {

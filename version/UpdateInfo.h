@@ -15,6 +15,7 @@ struct TUpdateInfo {
     TDateTime Date = 0;
     std::string URL; // at most kMaxUrlLength characters
 
+    // Addresses are kept to this many characters, here and in the window.
     static constexpr std::size_t kMaxUrlLength = 255;
 };
 
