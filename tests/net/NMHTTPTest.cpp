@@ -147,12 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
             served,
             {"Connected", "Disconnected"}},
         FailureCase{"NotHTTP",
-                    [] {
-                        return [](int socket, ScriptedServer&) {
-                            ScriptedServer::readRequest(socket);
-                            ScriptedServer::send(socket, "SSH-2.0-OpenSSH_9.2\r\n");
-                        };
-                    },
+                    [] { return scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n"); },
                     served,
                     {"Connected", "Disconnected"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -208,21 +203,11 @@ TEST(NMHTTP, KeepsResponsesInMemoryOnly) {
     EXPECT_TRUE(recorded.events.empty());
 }
 
-// Answers every request with a redirect to where `target` says.
-ScriptedServer::Script redirectTo(std::string status,
-                                  std::function<std::string(ScriptedServer&)> target) {
-    return [=](int socket, ScriptedServer& server) {
-        ScriptedServer::readRequest(socket);
-        ScriptedServer::send(socket, ScriptedServer::response(
-                                         status, "moved", "Location: " + target(server) + "\r\n"));
-    };
-}
-
 class NMHTTPRedirects : public testing::TestWithParam<const char*> {};
 
 TEST_P(NMHTTPRedirects, AreFollowedToTheFinalResponse) {
     const std::string target = nginxUrl("/update-older.txt");
-    ScriptedServer server(redirectTo(GetParam(), [&](ScriptedServer&) { return target; }));
+    ScriptedServer server(scripts::redirectTo(GetParam(), [&](ScriptedServer&) { return target; }));
     RecordedHTTP recorded;
     recorded.http.Get(server.url());
     EXPECT_EQ(recorded.http.Body(), wwwFile("update-older.txt"));
@@ -281,7 +266,8 @@ TEST(NMHTTP, FollowsFiveRedirectsButNotASixth) {
 
 TEST(NMHTTP, RefusesRedirectsAwayFromTheWeb) {
     for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/update.txt", "gopher://x/"}) {
-        ScriptedServer server(redirectTo("302 Found", [=](ScriptedServer&) { return target; }));
+        ScriptedServer server(
+            scripts::redirectTo("302 Found", [=](ScriptedServer&) { return target; }));
         RecordedHTTP recorded;
         EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError) << target;
         EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"})) << target;

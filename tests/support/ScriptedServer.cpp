@@ -115,10 +115,23 @@ RefusedPort::~RefusedPort() {
 
 namespace scripts {
 
-ScriptedServer::Script answer(std::string status, std::string body, std::string headers) {
-    return [=](int socket, ScriptedServer&) {
+ScriptedServer::Script sendRaw(std::string bytes) {
+    return [bytes = std::move(bytes)](int socket, ScriptedServer&) {
         ScriptedServer::readRequest(socket);
-        ScriptedServer::send(socket, ScriptedServer::response(status, body, headers));
+        ScriptedServer::send(socket, bytes);
+    };
+}
+
+ScriptedServer::Script answer(std::string status, std::string body, std::string headers) {
+    return sendRaw(ScriptedServer::response(status, body, headers));
+}
+
+ScriptedServer::Script redirectTo(std::string status,
+                                  std::function<std::string(ScriptedServer&)> target) {
+    return [=](int socket, ScriptedServer& server) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket, ScriptedServer::response(
+                                         status, "moved", "Location: " + target(server) + "\r\n"));
     };
 }
 

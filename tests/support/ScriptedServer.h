@@ -69,8 +69,13 @@ private:
 
 // The scripts the tests use more than once.
 namespace scripts {
+// Answers with these bytes as they stand, then closes.
+ScriptedServer::Script sendRaw(std::string bytes);
 // Answers with this status and body, then closes.
 ScriptedServer::Script answer(std::string status, std::string body, std::string headers = "");
+// Answers with a redirect of this status to where `target` says.
+ScriptedServer::Script redirectTo(std::string status,
+                                  std::function<std::string(ScriptedServer&)> target);
 // Accepts, reads the request and never answers.
 ScriptedServer::Script neverAnswer();
 } // namespace scripts

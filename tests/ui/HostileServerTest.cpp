@@ -55,12 +55,7 @@ std::string newerFile() {
 
 const std::map<QString, std::function<Scenario()>> kScenarios = {
     {"status line not HTTP",
-     [] {
-         return plain([](int socket, ScriptedServer&) {
-             ScriptedServer::readRequest(socket);
-             ScriptedServer::send(socket, "SSH-2.0-OpenSSH_9.2\r\n" + newerFile());
-         });
-     }},
+     [] { return plain(scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n" + newerFile())); }},
     {"headers without an end",
      [] { return plain(sendThenHold("HTTP/1.0 200 OK\r\nServer: x\r\n")); }},
     {"header line of 1 MiB",
@@ -85,12 +80,8 @@ const std::map<QString, std::function<Scenario()>> kScenarios = {
      }},
     {"redirect loop",
      [] {
-         return plain([](int socket, ScriptedServer& server) {
-             ScriptedServer::readRequest(socket);
-             ScriptedServer::send(
-                 socket,
-                 ScriptedServer::response("302 Found", "", "Location: " + server.url() + "\r\n"));
-         });
+         return plain(
+             scripts::redirectTo("302 Found", [](ScriptedServer& self) { return self.url(); }));
      }},
     {"redirect to a local file",
      [] { return plain(scripts::answer("301 Moved", "", "Location: file:///etc/passwd\r\n")); }},
