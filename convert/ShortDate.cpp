@@ -1,7 +1,9 @@
 #include "convert/ShortDate.h"
 
 #include "convert/ConvertError.h"
+#include "convert/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -10,10 +12,14 @@ namespace {
     throw EConvertError("'" + std::string(text) + "' is not a valid date");
 }
 
-// Walks a date text by the rules of StrToDate.
+bool isBlank(char32_t c) {
+    return c == U' ';
+}
+
+// Walks a date text, format marks taken out, by the rules of StrToDate.
 class DateScanner {
 public:
-    DateScanner(std::string_view text, char separator) : text_(text), separator_(separator) {}
+    explicit DateScanner(std::u32string text) : text_(std::move(text)) {}
 
     struct Number {
         int value;
@@ -23,8 +29,8 @@ public:
     std::optional<Number> number() {
         skipBlanks();
         Number n{0, 0};
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-            n.value = n.value * 10 + (text_[pos_] - '0');
+        while (pos_ < text_.size() && text_[pos_] >= U'0' && text_[pos_] <= U'9') {
+            n.value = n.value * 10 + static_cast<int>(text_[pos_] - U'0');
             ++n.digits;
             ++pos_;
             if (n.value > 9999)
@@ -35,33 +41,41 @@ public:
         return n;
     }
 
-    bool separator() {
+    bool separator(char32_t separator) {
         const std::size_t before = pos_;
         skipBlanks();
-        if (separator_ == ' ')
+        if (isBlank(separator))
             return pos_ > before;
-        if (pos_ < text_.size() && text_[pos_] == separator_) {
+        if (pos_ < text_.size() && text_[pos_] == separator) {
             ++pos_;
             return true;
         }
         return false;
     }
 
-    bool atEnd() {
-        skipBlanks();
-        return pos_ == text_.size();
+    // Only blanks are left; reads none of them, so that they can still be the
+    // separator of a blank-separated format.
+    bool atEnd() const {
+        std::size_t end = pos_;
+        while (end < text_.size() && isBlank(text_[end]))
+            ++end;
+        return end == text_.size();
     }
 
 private:
     void skipBlanks() {
-        while (pos_ < text_.size() && text_[pos_] == ' ')
+        while (pos_ < text_.size() && isBlank(text_[pos_]))
             ++pos_;
     }
 
-    std::string_view text_;
-    char separator_;
+    std::u32string text_;
     std::size_t pos_ = 0;
 };
+
+std::u32string withoutFormatMarks(std::u32string text) {
+    std::erase_if(text, IsFormatMark);
+    return text;
+}
 
 int windowedYear(DateScanner::Number year, int currentYear) {
     if (year.digits > 2)
@@ -84,28 +98,35 @@ std::string padded(int value, int width) {
 } // namespace
 
 std::optional<TShortDateFormat> TShortDateFormat::FromPattern(std::string_view pattern) {
+    const std::optional<std::u32string> characters = DecodeUtf8(pattern);
+    if (!characters)
+        return std::nullopt;
     TShortDateFormat result;
     std::vector<Field> fieldOrder;
-    for (std::size_t i = 0; i < pattern.size();) {
-        const char c = pattern[i];
+    std::array<std::u32string, 2> between; // what stands between the fields
+    for (std::size_t i = 0; i < characters->size();) {
+        const char32_t c = (*characters)[i];
         std::size_t run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c)
+        while (i + run < characters->size() && (*characters)[i + run] == c)
             ++run;
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
         if (!letter) {
-            if (c == '\'')
+            if (c == U'\'')
                 return std::nullopt;
+            const std::string text = EncodeUtf8(std::u32string(run, c));
             if (!result.tokens_.empty() && result.tokens_.back().field == Field::Literal)
-                result.tokens_.back().literal.append(run, c);
+                result.tokens_.back().literal += text;
             else
-                result.tokens_.push_back({Field::Literal, 0, std::string(run, c)});
+                result.tokens_.push_back({Field::Literal, 0, text});
+            if (fieldOrder.size() == 1 || fieldOrder.size() == 2)
+                between[fieldOrder.size() - 1].append(run, c);
         } else {
             Field field;
-            if (c == 'd' && run <= 2)
+            if (c == U'd' && run <= 2)
                 field = Field::Day;
-            else if (c == 'M' && run <= 2)
+            else if (c == U'M' && run <= 2)
                 field = Field::Month;
-            else if (c == 'y' && run <= 4)
+            else if (c == U'y' && run <= 4)
                 field = Field::Year;
             else
                 return std::nullopt;
@@ -125,15 +146,14 @@ std::optional<TShortDateFormat> TShortDateFormat::FromPattern(std::string_view p
     else
         return std::nullopt;
 
-    // The separator is the first mark between the first two fields; blanks around
-    // it are allowed anyway.
-    std::string between;
-    for (std::size_t i = 1; i < result.tokens_.size() && result.tokens_[i].field == Literal; ++i)
-        between += result.tokens_[i].literal;
-    const std::size_t mark = between.find_first_not_of(' ');
-    if (between.empty())
-        return std::nullopt;
-    result.separator_ = mark == std::string::npos ? ' ' : between[mark];
+    // Blanks around a separator are allowed anyway, and marks are not read.
+    for (std::size_t gap = 0; gap < between.size(); ++gap) {
+        if (between[gap].empty())
+            return std::nullopt;
+        const auto mark = std::find_if(between[gap].begin(), between[gap].end(),
+                                       [](char32_t c) { return !isBlank(c) && !IsFormatMark(c); });
+        result.separators_[gap] = mark == between[gap].end() ? U' ' : *mark;
+    }
     return result;
 }
 
@@ -160,9 +180,13 @@ std::string TShortDateFormat::format(TDateTime value) const {
 }
 
 TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
-    DateScanner scan(text, settings.format.separator());
+    const std::optional<std::u32string> characters = DecodeUtf8(text);
+    if (!characters)
+        fail(text);
+    DateScanner scan(withoutFormatMarks(*characters));
+    const auto [firstSeparator, secondSeparator] = settings.format.separators();
     const auto first = scan.number();
-    if (!first || !scan.separator())
+    if (!first || !scan.separator(firstSeparator))
         fail(text);
     const auto second = scan.number();
     if (!second)
@@ -170,13 +194,13 @@ TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
 
     std::optional<DateScanner::Number> third;
     if (!scan.atEnd()) {
-        if (!scan.separator())
+        if (!scan.separator(secondSeparator))
             fail(text);
         if (!scan.atEnd()) {
             third = scan.number();
             if (!third)
                 fail(text);
-            if (!scan.atEnd() && !(scan.separator() && scan.atEnd()))
+            if (!scan.atEnd() && !(scan.separator(secondSeparator) && scan.atEnd()))
                 fail(text);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "convert/DateTime.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,17 +10,23 @@
 
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
-// A numeric short date format such as "d/M/yyyy", "M/d/yy", "dd.MM.yyyy" or
-// "yyyy-MM-dd": one day, one month and one year field, each written with digits,
-// and the literal text between them.
+// A numeric short date format such as "d/M/yyyy", "M/d/yy", "dd.MM.yyyy",
+// "yyyy-MM-dd" or "d M yyyy": one day, one month and one year field, each written
+// with ASCII digits, and the literal text between them. Patterns and dates are
+// UTF-8; format marks (such as the right-to-left marks of Arabic formats) are
+// shown as the pattern has them and ignored when reading.
 class TShortDateFormat {
 public:
     // Gives nothing when the pattern is not made of day, month and year numbers
-    // (a month name, a weekday, an era or a missing field).
+    // (a month name, a weekday, an era or a missing field) or is not UTF-8.
     static std::optional<TShortDateFormat> FromPattern(std::string_view pattern);
 
     DateOrder order() const { return order_; }
-    char separator() const { return separator_; }
+    // What separates the first field from the second, and the second from the
+    // third: the first character between them that is neither a blank nor a
+    // format mark, or a blank when there is none. Most formats use one separator
+    // twice; a few use two ("dd/MM yyyy").
+    const std::array<char32_t, 2>& separators() const { return separators_; }
 
     // The date part of the value in this format.
     std::string format(TDateTime value) const;
@@ -29,12 +36,12 @@ private:
     struct Token {
         Field field;
         int width;
-        std::string literal;
+        std::string literal; // UTF-8
     };
 
     std::vector<Token> tokens_;
     DateOrder order_ = DateOrder::DayMonthYear;
-    char separator_ = '/';
+    std::array<char32_t, 2> separators_{U'/', U'/'};
 };
 
 // The short date format in force and the year that dates without one fall into.
@@ -44,8 +51,9 @@ struct TDateSettings {
 };
 
 // Reads a date written in the short date format: two or three numbers in the
-// format's order, separated by its date separator. Blanks may stand before each
+// format's order, separated by its separators. Blanks may stand before each
 // number and separator and after the date, and a trailing separator is allowed.
+// Format marks anywhere are ignored; text that is not UTF-8 is no date.
 // Two numbers take the current year; a year of one or two digits is placed within
 // 50 years before to 49 years after the current year. Raises EConvertError on any
 // other text and on a date that does not exist.

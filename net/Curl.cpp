@@ -1,6 +1,6 @@
 #include "net/Curl.h"
 
-#include "net/NMHTTP.h"
+#include "net/HTTPError.h"
 
 #include <dlfcn.h>
 #include <string>
@@ -29,7 +29,9 @@ CurlApi load() {
     resolve(library, "curl_multi_add_handle", api.multi_add_handle);
     resolve(library, "curl_multi_remove_handle", api.multi_remove_handle);
     resolve(library, "curl_multi_socket_action", api.multi_socket_action);
+    resolve(library, "curl_multi_assign", api.multi_assign);
     resolve(library, "curl_multi_info_read", api.multi_info_read);
+    resolve(library, "curl_multi_strerror", api.multi_strerror);
     resolve(library, "curl_url", api.url);
     resolve(library, "curl_url_cleanup", api.url_cleanup);
     resolve(library, "curl_url_set", api.url_set);

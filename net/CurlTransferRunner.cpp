@@ -1,21 +1,31 @@
 #include "net/CurlTransferRunner.h"
 
 #include "net/Curl.h"
+#include "net/HTTPError.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <memory>
+
+// The notifiers of one socket, as libcurl keeps them for us (curl_multi_assign).
+struct CurlTransferRunner::SocketWatch {
+    std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> read{nullptr, &retire};
+    std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> write{nullptr, &retire};
+
+    // A notifier may be the one whose signal is being delivered, so it is
+    // retired rather than deleted on the spot.
+    static void retire(QSocketNotifier* notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+};
 
 namespace {
 
-// A notifier may be the one whose signal is being delivered, so it is retired
-// rather than deleted on the spot.
-void retire(QSocketNotifier*& notifier) {
-    if (notifier) {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        notifier = nullptr;
-    }
-}
+struct MultiCleanup {
+    const CurlApi* curl;
+    void operator()(CURLM* multi) const { curl->multi_cleanup(multi); }
+};
 
 } // namespace
 
@@ -24,30 +34,42 @@ CurlTransferRunner::CurlTransferRunner() {
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
 }
 
-CurlTransferRunner::~CurlTransferRunner() {
-    if (multi_)
-        Curl().multi_cleanup(multi_);
-}
+CurlTransferRunner::~CurlTransferRunner() = default;
 
 std::optional<CURLcode> CurlTransferRunner::run(CURL* easy) {
-    if (!multi_) {
-        multi_ = Curl().multi_init();
-        Curl().multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlTransferRunner::onSocket);
-        Curl().multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-        Curl().multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlTransferRunner::onTimer);
-        Curl().multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-    }
+    const CurlApi& curl = Curl();
+    curl_ = &curl;
+    const std::unique_ptr<CURLM, MultiCleanup> multi(curl.multi_init(), MultiCleanup{&curl});
+    if (!multi)
+        throw EHTTPError("libcurl could not make a multi handle");
+    for (const CURLMcode rc :
+         {SetOption<CURLMOPT_SOCKETFUNCTION>(curl, multi.get(), &CurlTransferRunner::onSocket),
+          SetOption<CURLMOPT_SOCKETDATA>(curl, multi.get(), static_cast<void*>(this)),
+          SetOption<CURLMOPT_TIMERFUNCTION>(curl, multi.get(), &CurlTransferRunner::onTimer),
+          SetOption<CURLMOPT_TIMERDATA>(curl, multi.get(), static_cast<void*>(this))})
+        if (rc != CURLM_OK)
+            throw EHTTPError(std::string("libcurl refused a setting: ") + curl.multi_strerror(rc));
+    if (const CURLMcode rc = curl.multi_add_handle(multi.get(), easy); rc != CURLM_OK)
+        throw EHTTPError(std::string("libcurl could not start the transfer: ") +
+                         curl.multi_strerror(rc));
+
+    multi_ = multi.get();
     result_.reset();
+    failure_.clear();
     QEventLoop loop;
     loop_ = &loop;
-    Curl().multi_add_handle(multi_, easy);
     // Also ends when the application quits, which ends every running loop.
     loop.exec();
     loop_ = nullptr;
-    Curl().multi_remove_handle(multi_, easy);
     timer_.stop();
-    while (!watches_.empty())
-        unwatch(watches_.begin()->first);
+    // Removing the transfer closes its sockets, which takes their notifiers.
+    const CURLMcode removed = curl.multi_remove_handle(multi_, easy);
+    multi_ = nullptr;
+    if (!failure_.empty())
+        throw EHTTPError(failure_);
+    if (removed != CURLM_OK)
+        throw EHTTPError(std::string("libcurl could not end the transfer: ") +
+                         curl.multi_strerror(removed));
     return result_;
 }
 
@@ -56,12 +78,14 @@ void CurlTransferRunner::abort() {
         loop_->quit();
 }
 
-int CurlTransferRunner::onSocket(CURL*, curl_socket_t socket, int what, void* runner, void*) {
+int CurlTransferRunner::onSocket(CURL*, curl_socket_t socket, int what, void* runner, void* watch) {
     auto* self = static_cast<CurlTransferRunner*>(runner);
-    if (what == CURL_POLL_REMOVE)
-        self->unwatch(socket);
-    else
-        self->watch(socket, what);
+    auto* socketWatch = static_cast<SocketWatch*>(watch);
+    if (what == CURL_POLL_REMOVE) {
+        delete socketWatch;
+        return 0;
+    }
+    self->watch(socket, what, socketWatch);
     return 0;
 }
 
@@ -74,44 +98,52 @@ int CurlTransferRunner::onTimer(CURLM*, long timeoutMs, void* runner) {
     return 0;
 }
 
-void CurlTransferRunner::watch(curl_socket_t socket, int what) {
-    SocketWatch& watch = watches_[socket];
-    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    follow(watch.read, wantRead, socket, QSocketNotifier::Read, CURL_CSELECT_IN);
-    follow(watch.write, wantWrite, socket, QSocketNotifier::Write, CURL_CSELECT_OUT);
-}
-
-void CurlTransferRunner::follow(QSocketNotifier*& notifier, bool wanted, curl_socket_t socket,
-                                QSocketNotifier::Type type, int events) {
-    if (!wanted) {
-        retire(notifier);
-    } else if (!notifier) {
-        notifier = new QSocketNotifier(socket, type, this);
-        connect(notifier, &QSocketNotifier::activated, this,
-                [this, socket, events] { act(socket, events); });
+void CurlTransferRunner::watch(curl_socket_t socket, int what, SocketWatch* watch) {
+    if (!watch) {
+        watch = new SocketWatch;
+        if (const CURLMcode rc = curl_->multi_assign(multi_, socket, watch); rc != CURLM_OK) {
+            delete watch;
+            fail("libcurl could not follow a socket", rc);
+            return;
+        }
     }
-}
-
-void CurlTransferRunner::unwatch(curl_socket_t socket) {
-    const auto found = watches_.find(socket);
-    if (found == watches_.end())
-        return;
-    retire(found->second.read);
-    retire(found->second.write);
-    watches_.erase(found);
+    // Keeps the notifier of a direction while libcurl wants it, retires it otherwise.
+    const auto follow = [this, socket](auto& notifier, bool wanted, QSocketNotifier::Type type,
+                                       int events) {
+        if (!wanted) {
+            notifier.reset();
+        } else if (!notifier) {
+            notifier.reset(new QSocketNotifier(socket, type, this));
+            connect(notifier.get(), &QSocketNotifier::activated, this,
+                    [this, socket, events] { act(socket, events); });
+        }
+    };
+    follow(watch->read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, QSocketNotifier::Read,
+           CURL_CSELECT_IN);
+    follow(watch->write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT, QSocketNotifier::Write,
+           CURL_CSELECT_OUT);
 }
 
 void CurlTransferRunner::act(curl_socket_t socket, int events) {
     if (!loop_)
         return;
     int stillRunning = 0;
-    Curl().multi_socket_action(multi_, socket, events, &stillRunning);
+    if (const CURLMcode rc = curl_->multi_socket_action(multi_, socket, events, &stillRunning);
+        rc != CURLM_OK) {
+        fail("libcurl could not go on with the transfer", rc);
+        return;
+    }
     int queued = 0;
-    while (CURLMsg* message = Curl().multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_->multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result_ = message->data.result;
             loop_->quit();
         }
     }
+}
+
+void CurlTransferRunner::fail(const char* what, CURLMcode code) {
+    failure_ = std::string(what) + ": " + curl_->multi_strerror(code);
+    if (loop_)
+        loop_->quit();
 }

@@ -4,15 +4,18 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <curl/curl.h>
-#include <map>
 #include <optional>
+#include <string>
 
 class QEventLoop;
+struct CurlApi;
 
 // Runs one libcurl transfer at a time inside the Qt event loop, as curl's own
 // event-loop examples do: libcurl says which sockets to watch (one
-// QSocketNotifier each way) and when to call back (one single-shot QTimer);
-// nothing polls.
+// QSocketNotifier each way, kept with the socket by curl_multi_assign) and when
+// to call back (one single-shot QTimer); nothing polls. Each transfer has a
+// multi handle of its own, so no connection, name lookup or TLS session
+// outlives it.
 class CurlTransferRunner : public QObject {
 public:
     CurlTransferRunner();
@@ -20,7 +23,7 @@ public:
 
     // Runs the transfer to its end while the event loop keeps running. Gives
     // libcurl's result, or nothing when the transfer was aborted or the
-    // application is quitting.
+    // application is quitting. Raises EHTTPError when libcurl cannot run it.
     std::optional<CURLcode> run(CURL* easy);
 
     // Ends a running transfer at once; run() then gives nothing.
@@ -29,24 +32,19 @@ public:
     bool running() const { return loop_ != nullptr; }
 
 private:
-    struct SocketWatch {
-        QSocketNotifier* read = nullptr;
-        QSocketNotifier* write = nullptr;
-    };
+    struct SocketWatch;
 
-    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* runner, void*);
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* runner, void* watch);
     static int onTimer(CURLM* multi, long timeoutMs, void* runner);
 
-    void watch(curl_socket_t socket, int what);
-    // Keeps one notifier of a socket when libcurl wants it, retires it otherwise.
-    void follow(QSocketNotifier*& notifier, bool wanted, curl_socket_t socket,
-                QSocketNotifier::Type type, int events);
-    void unwatch(curl_socket_t socket);
+    void watch(curl_socket_t socket, int what, SocketWatch* watch);
     void act(curl_socket_t socket, int events);
+    void fail(const char* what, CURLMcode code);
 
-    CURLM* multi_ = nullptr; // made by the first run, once libcurl is loaded
+    const CurlApi* curl_ = nullptr;
+    CURLM* multi_ = nullptr; // only while a transfer runs
     QTimer timer_;
     QEventLoop* loop_ = nullptr;
     std::optional<CURLcode> result_;
-    std::map<curl_socket_t, SocketWatch> watches_;
+    std::string failure_; // why libcurl could not go on with the transfer
 };

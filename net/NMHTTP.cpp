@@ -32,31 +32,40 @@ struct CurlEasyDeleter {
 struct CheckedUrl {
     std::string text;
     bool secure = false;
-    bool numericIPv4Host = false;
+    bool numericHost = false; // nothing to look up
 };
 
-std::string urlPart(CURLU* url, CURLUPart part) {
+std::string urlPart(const CurlApi& curl, CURLU* url, CURLUPart part) {
     char* value = nullptr;
-    if (Curl().url_get(url, part, &value, 0) != CURLUE_OK)
+    if (curl.url_get(url, part, &value, 0) != CURLUE_OK)
         throw EHTTPError("the address has no usable host");
     return std::unique_ptr<char, CurlFreeDeleter>(value).get();
 }
 
+// An IPv4 address, or an IPv6 address in the brackets an address puts it in.
+bool isNumericHost(const std::string& host) {
+    std::array<unsigned char, 16> address{};
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), address.data()) == 1;
+    return inet_pton(AF_INET, host.c_str(), address.data()) == 1;
+}
+
 CheckedUrl checkUrl(const std::string& text) {
+    const CurlApi& curl = Curl();
     if (text.empty())
         throw EHTTPError("no address given");
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(Curl().url());
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl.url());
+    if (!url)
+        throw EHTTPError("libcurl could not make an address");
     if (const CURLUcode rc =
-            Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME);
+            curl.url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_GUESS_SCHEME);
         rc != CURLUE_OK)
-        throw EHTTPError(std::string("the address is not usable: ") + Curl().url_strerror(rc));
-    const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+        throw EHTTPError(std::string("the address is not usable: ") + curl.url_strerror(rc));
+    const std::string scheme = urlPart(curl, url.get(), CURLUPART_SCHEME);
     if (scheme != "http" && scheme != "https")
         throw EHTTPError("only http and https addresses are fetched");
-    const std::string host = urlPart(url.get(), CURLUPART_HOST);
-    std::array<unsigned char, 4> address{};
-    return {urlPart(url.get(), CURLUPART_URL), scheme == "https",
-            inet_pton(AF_INET, host.c_str(), address.data()) == 1};
+    return {urlPart(curl, url.get(), CURLUPART_URL), scheme == "https",
+            isNumericHost(urlPart(curl, url.get(), CURLUPART_HOST))};
 }
 
 bool isFollowedRedirect(long status) {
@@ -66,7 +75,7 @@ bool isFollowedRedirect(long status) {
 // The state libcurl's callbacks share during one request.
 struct RequestState {
     TNMHTTP* http;
-    bool numericIPv4Host;
+    bool numericHost;
     std::string* body;
     bool socketOpened = false;
     bool connected = false;
@@ -76,7 +85,7 @@ struct RequestState {
 curl_socket_t openSocket(void* state, curlsocktype, curl_sockaddr* address) {
     auto* request = static_cast<RequestState*>(state);
     // libcurl opens a socket once the name lookup is done, once per address it tries.
-    if (!request->numericIPv4Host && !request->socketOpened)
+    if (!request->numericHost && !request->socketOpened)
         emit request->http->OnHostResolved();
     request->socketOpened = true;
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
@@ -116,7 +125,7 @@ void TNMHTTP::Get(const std::string& url) {
         const auto timeLeft = duration_cast<milliseconds>(deadline - steady_clock::now());
         if (timeLeft <= milliseconds::zero())
             throw EHTTPError("the transfer took too long");
-        const Hop hop = fetch(current.text, current.numericIPv4Host, timeLeft);
+        const Hop hop = fetch(current.text, current.numericHost, timeLeft);
         if (hop.redirect.empty())
             return;
         if (redirects == kMaxRedirects)
@@ -133,45 +142,55 @@ void TNMHTTP::Abort() {
     runner_.abort();
 }
 
-TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericIPv4Host, milliseconds timeLeft) {
+TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericHost, milliseconds timeLeft) {
+    const CurlApi& curl = Curl();
     body_.clear();
-    RequestState request{this, numericIPv4Host, &body_};
+    RequestState request{this, numericHost, &body_};
     std::array<char, CURL_ERROR_SIZE> error{};
-    const std::unique_ptr<CURL, CurlEasyDeleter> handle(Curl().easy_init());
+    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl.easy_init());
     CURL* easy = handle.get();
     if (!easy)
         throw EHTTPError("libcurl could not start a transfer");
-    Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
-    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    Curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "UpdateChecker/" UPDATE_CHECKER_VERSION);
-    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, error.data());
-    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TimeOut.connect.count()));
-    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                       static_cast<long>(std::max<seconds::rep>(
-                           1, duration_cast<seconds>(TimeOut.stall).count())));
-    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLeft.count()));
-    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodySize));
+    const long stallSeconds = std::max<long>(1, duration_cast<seconds>(TimeOut.stall).count());
+    for (const CURLcode rc : {
+             SetOption<CURLOPT_URL>(curl, easy, url.c_str()),
+             SetOption<CURLOPT_PROTOCOLS_STR>(curl, easy, "http,https"),
+             SetOption<CURLOPT_HTTP_VERSION>(curl, easy, long{CURL_HTTP_VERSION_1_0}),
+             SetOption<CURLOPT_USERAGENT>(curl, easy, "UpdateChecker/" UPDATE_CHECKER_VERSION),
+             SetOption<CURLOPT_NOSIGNAL>(curl, easy, 1L),
+             SetOption<CURLOPT_ERRORBUFFER>(curl, easy, error.data()),
+             // The connection ends with its check, whatever the server offers.
+             SetOption<CURLOPT_FORBID_REUSE>(curl, easy, 1L),
+             SetOption<CURLOPT_CONNECTTIMEOUT_MS>(curl, easy, long{TimeOut.connect.count()}),
+             SetOption<CURLOPT_LOW_SPEED_LIMIT>(curl, easy, 1L),
+             SetOption<CURLOPT_LOW_SPEED_TIME>(curl, easy, stallSeconds),
+             SetOption<CURLOPT_TIMEOUT_MS>(curl, easy, long{timeLeft.count()}),
+             SetOption<CURLOPT_MAXFILESIZE_LARGE>(curl, easy, curl_off_t{kMaxBodySize}),
+             SetOption<CURLOPT_OPENSOCKETFUNCTION>(curl, easy, &openSocket),
+             SetOption<CURLOPT_OPENSOCKETDATA>(curl, easy, static_cast<void*>(&request)),
+             SetOption<CURLOPT_PREREQFUNCTION>(curl, easy, &connectionStands),
+             SetOption<CURLOPT_PREREQDATA>(curl, easy, static_cast<void*>(&request)),
+             SetOption<CURLOPT_WRITEFUNCTION>(curl, easy, &keepBody),
+             SetOption<CURLOPT_WRITEDATA>(curl, easy, static_cast<void*>(&request)),
+         })
+        if (rc != CURLE_OK)
+            throw EHTTPError(std::string("libcurl refused a setting: ") + curl.easy_strerror(rc));
+    // Without a file of its own, libcurl keeps the system's trust store.
     if (!CAFile.empty())
-        Curl().easy_setopt(easy, CURLOPT_CAINFO, CAFile.c_str());
-    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
-    Curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
-    Curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &connectionStands);
-    Curl().easy_setopt(easy, CURLOPT_PREREQDATA, &request);
-    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepBody);
-    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+        if (const CURLcode rc = SetOption<CURLOPT_CAINFO>(curl, easy, CAFile.c_str());
+            rc != CURLE_OK)
+            throw EHTTPError(std::string("libcurl refused the authorities: ") +
+                             curl.easy_strerror(rc));
 
     const std::optional<CURLcode> result = runner_.run(easy);
 
     Hop hop;
-    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &hop.status);
     const bool completed = result == CURLE_OK;
+    if (completed && GetInfo<CURLINFO_RESPONSE_CODE>(curl, easy, hop.status) != CURLE_OK)
+        throw EHTTPError("libcurl gave no status");
     if (completed && isFollowedRedirect(hop.status)) {
         char* location = nullptr;
-        Curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-        if (location)
+        if (GetInfo<CURLINFO_REDIRECT_URL>(curl, easy, location) == CURLE_OK && location)
             hop.redirect = location;
     }
 
@@ -186,6 +205,6 @@ TNMHTTP::Hop TNMHTTP::fetch(const std::string& url, bool numericIPv4Host, millis
     if (request.bodyTooLarge || *result == CURLE_FILESIZE_EXCEEDED)
         throw EHTTPError("the response is larger than an update-information file can be");
     if (!completed)
-        throw EHTTPError(error[0] ? error.data() : Curl().easy_strerror(*result));
+        throw EHTTPError(error[0] ? error.data() : curl.easy_strerror(*result));
     return hop;
 }

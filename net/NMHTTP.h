@@ -1,18 +1,12 @@
 #pragma once
 
 #include "net/CurlTransferRunner.h"
+#include "net/HTTPError.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <stdexcept>
 #include <string>
-
-// Raised by TNMHTTP::Get when no response could be read.
-class EHTTPError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The HTTP client the update check uses: one blocking GET at a time, whose wait
 // keeps the window's event loop running, with notifications as the transfer goes.
@@ -31,7 +25,7 @@ public:
 
     struct TimeOuts {
         std::chrono::milliseconds connect{15'000};
-        // Longest time without a single byte moving.
+        // Less than one byte a second for this long ends the GET.
         std::chrono::milliseconds stall{30'000};
         // The whole GET, redirects included, so that a trickle ends too.
         std::chrono::milliseconds total{60'000};
@@ -69,7 +63,7 @@ signals:
 
 private:
     struct Hop;
-    Hop fetch(const std::string& url, bool numericIPv4Host, std::chrono::milliseconds timeLeft);
+    Hop fetch(const std::string& url, bool numericHost, std::chrono::milliseconds timeLeft);
 
     CurlTransferRunner runner_;
     std::string body_;

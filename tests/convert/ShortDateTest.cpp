@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kCurrentYear = 2026;
+// The short format of the Arabic locales: a right-to-left mark before each separator.
+constexpr const char* kArabic = "d\u200F/M\u200F/yyyy";
 
 TDateSettings settingsFor(const char* pattern) {
     const auto format = TShortDateFormat::FromPattern(pattern);
@@ -38,29 +40,35 @@ TEST_P(StrToDateReads, GivesTheDate) {
     EXPECT_EQ(StrToDate(c.text, settingsFor(c.pattern)), EncodeDate(c.year, c.month, c.day));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToDateReads,
-                         testing::Values(ReadCase{"d/M/yyyy", "15/3/2024", 2024, 3, 15},
-                                         ReadCase{"d/M/yyyy", "  15 /  3 / 2024  ", 2024, 3, 15},
-                                         ReadCase{"d/M/yyyy", "15/3/2024/", 2024, 3, 15},
-                                         ReadCase{"d/M/yyyy", "15/3/2024 / ", 2024, 3, 15},
-                                         ReadCase{"d/M/yyyy", "15/3", 2026, 3, 15},
-                                         ReadCase{"d/M/yyyy", "15/3/", 2026, 3, 15},
-                                         ReadCase{"d/M/yyyy", "15/03/24", 2024, 3, 15},
-                                         ReadCase{"d/M/yyyy", "1/1/0", 2000, 1, 1},
-                                         ReadCase{"d/M/yyyy", "1/1/75", 2075, 1, 1},
-                                         ReadCase{"d/M/yyyy", "1/1/76", 1976, 1, 1},
-                                         ReadCase{"d/M/yyyy", "1/1/0024", 24, 1, 1},
-                                         ReadCase{"d/M/yyyy", "29/2/2024", 2024, 2, 29},
-                                         ReadCase{"d/M/yyyy", "31/12/9999", 9999, 12, 31},
-                                         ReadCase{"M/d/yyyy", "3/15/2024", 2024, 3, 15},
-                                         ReadCase{"M/d/yyyy", "3/15", 2026, 3, 15},
-                                         ReadCase{"M/d/yy", "12/31/99", 1999, 12, 31},
-                                         ReadCase{"dd.MM.yyyy", "15.03.2024", 2024, 3, 15},
-                                         ReadCase{"dd.MM.yy", "15.03.24.", 2024, 3, 15},
-                                         ReadCase{"d. M. yyyy", "15. 3. 2024", 2024, 3, 15},
-                                         ReadCase{"yyyy-MM-dd", "2024-03-15", 2024, 3, 15},
-                                         ReadCase{"yyyy-MM-dd", "24-3-15", 2024, 3, 15},
-                                         ReadCase{"yyyy-MM-dd", "03-15", 2026, 3, 15}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrToDateReads,
+    testing::Values(
+        ReadCase{"d/M/yyyy", "15/3/2024", 2024, 3, 15},
+        ReadCase{"d/M/yyyy", "  15 /  3 / 2024  ", 2024, 3, 15},
+        ReadCase{"d/M/yyyy", "15/3/2024/", 2024, 3, 15},
+        ReadCase{"d/M/yyyy", "15/3/2024 / ", 2024, 3, 15},
+        ReadCase{"d/M/yyyy", "15/3", 2026, 3, 15}, ReadCase{"d/M/yyyy", "15/3/", 2026, 3, 15},
+        ReadCase{"d/M/yyyy", "15/03/24", 2024, 3, 15}, ReadCase{"d/M/yyyy", "1/1/0", 2000, 1, 1},
+        ReadCase{"d/M/yyyy", "1/1/75", 2075, 1, 1}, ReadCase{"d/M/yyyy", "1/1/76", 1976, 1, 1},
+        ReadCase{"d/M/yyyy", "1/1/0024", 24, 1, 1}, ReadCase{"d/M/yyyy", "29/2/2024", 2024, 2, 29},
+        ReadCase{"d/M/yyyy", "31/12/9999", 9999, 12, 31},
+        ReadCase{"M/d/yyyy", "3/15/2024", 2024, 3, 15}, ReadCase{"M/d/yyyy", "3/15", 2026, 3, 15},
+        ReadCase{"M/d/yy", "12/31/99", 1999, 12, 31},
+        ReadCase{"dd.MM.yyyy", "15.03.2024", 2024, 3, 15},
+        ReadCase{"dd.MM.yy", "15.03.24.", 2024, 3, 15},
+        ReadCase{"d. M. yyyy", "15. 3. 2024", 2024, 3, 15},
+        ReadCase{"yyyy-MM-dd", "2024-03-15", 2024, 3, 15},
+        ReadCase{"yyyy-MM-dd", "24-3-15", 2024, 3, 15},
+        ReadCase{"yyyy-MM-dd", "03-15", 2026, 3, 15},
+        // Arabic formats mark the separators right-to-left.
+        ReadCase{kArabic, "15\u200F/3\u200F/2024", 2024, 3, 15},
+        ReadCase{kArabic, "15/3/2024", 2024, 3, 15},
+        ReadCase{"d/M/yyyy", "\u200E15/3/2024\u061C", 2024, 3, 15},
+        ReadCase{"d M yyyy", "15 3 2024", 2024, 3, 15},
+        ReadCase{"d M yyyy", " 15  3 2024 ", 2024, 3, 15},
+        ReadCase{"d M yyyy", "15 3", 2026, 3, 15},
+        ReadCase{"dd/MM yyyy", "15/03 2024", 2024, 3, 15},
+        ReadCase{"d\u00B7M\u00B7yyyy", "15\u00B73\u00B72024", 2024, 3, 15}));
 
 struct RejectCase {
     const char* pattern;
@@ -86,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"d/M/yyyy", "0/1/2024"}, RejectCase{"d/M/yyyy", "1/13/2024"},
                     RejectCase{"d/M/yyyy", "1/0/2024"}, RejectCase{"d/M/yyyy", "1/1/10000"},
                     RejectCase{"d/M/yyyy", "1/1/0000"}, RejectCase{"d/M/yyyy", "1/1/99999999999"},
-                    RejectCase{"M/d/yyyy", "15/3/2024"}, RejectCase{"yyyy-MM-dd", "15-03-2024"}));
+                    RejectCase{"M/d/yyyy", "15/3/2024"}, RejectCase{"yyyy-MM-dd", "15-03-2024"},
+                    RejectCase{"d M yyyy", "15/3/2024"}, RejectCase{"d M yyyy", "1532024"},
+                    RejectCase{kArabic, "15\u200F\u200F2024"},
+                    RejectCase{"d/M/yyyy", "15\xC2/3/2024"},
+                    RejectCase{"d/M/yyyy", "\xEF\xBC\x91/3/2024"}));
 
 struct FormatCase {
     const char* pattern;
@@ -100,13 +112,12 @@ TEST_P(DateToStrWrites, FollowsThePattern) {
     EXPECT_EQ(DateToStr(date, settingsFor(GetParam().pattern)), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, DateToStrWrites,
-                         testing::Values(FormatCase{"d/M/yyyy", "5/3/2024"},
-                                         FormatCase{"M/d/yy", "3/5/24"},
-                                         FormatCase{"dd/MM/yyyy", "05/03/2024"},
-                                         FormatCase{"dd.MM.yy", "05.03.24"},
-                                         FormatCase{"yyyy-MM-dd", "2024-03-05"},
-                                         FormatCase{"d. M. yyyy", "5. 3. 2024"}));
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DateToStrWrites,
+    testing::Values(FormatCase{"d/M/yyyy", "5/3/2024"}, FormatCase{"M/d/yy", "3/5/24"},
+                    FormatCase{"dd/MM/yyyy", "05/03/2024"}, FormatCase{"dd.MM.yy", "05.03.24"},
+                    FormatCase{"yyyy-MM-dd", "2024-03-05"}, FormatCase{"d. M. yyyy", "5. 3. 2024"},
+                    FormatCase{kArabic, "5\u200F/3\u200F/2024"}));
 
 TEST(ShortDateFormat, RejectsPatternsThatAreNotThreeNumbers) {
     for (const char* pattern : {"d MMM yyyy", "dddd, MMMM d, yyyy", "dd/MM", "yyyy/dd/MM",
@@ -118,11 +129,21 @@ TEST(ShortDateFormat, TakesOrderAndSeparatorFromThePattern) {
     const auto german = TShortDateFormat::FromPattern("dd.MM.yy");
     ASSERT_TRUE(german);
     EXPECT_EQ(german->order(), DateOrder::DayMonthYear);
-    EXPECT_EQ(german->separator(), '.');
+    EXPECT_EQ(german->separators(), (std::array{U'.', U'.'}));
     const auto american = TShortDateFormat::FromPattern("M/d/yy");
     ASSERT_TRUE(american);
     EXPECT_EQ(american->order(), DateOrder::MonthDayYear);
-    EXPECT_EQ(american->separator(), '/');
+    EXPECT_EQ(american->separators(), (std::array{U'/', U'/'}));
+    const auto arabic = TShortDateFormat::FromPattern(kArabic);
+    ASSERT_TRUE(arabic);
+    EXPECT_EQ(arabic->separators(), (std::array{U'/', U'/'}));
+    const auto blanks = TShortDateFormat::FromPattern("d M yyyy");
+    ASSERT_TRUE(blanks);
+    EXPECT_EQ(blanks->separators(), (std::array{U' ', U' '}));
+    const auto mixed = TShortDateFormat::FromPattern("dd/MM yyyy");
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->separators(), (std::array{U'/', U' '}));
+    EXPECT_FALSE(TShortDateFormat::FromPattern("d/M/yyyy\xFF").has_value());
 }
 
 TEST(ShortDate, ReadsBackWhatItWrites) {

@@ -10,8 +10,12 @@
 
 namespace {
 
-const std::array<const char*, 6> kPatterns{"d/M/yyyy",   "M/d/yy",   "dd.MM.yyyy",
-                                           "yyyy-MM-dd", "dd/MM/yy", "d. M. yyyy"};
+// Among them blank separators, two different separators, and the right-to-left
+// marks and non-ASCII separators of some regions.
+const std::array<const char*, 11> kPatterns{
+    "d/M/yyyy",          "M/d/yy",   "dd.MM.yyyy", "yyyy-MM-dd", "dd/MM/yy",
+    "d. M. yyyy",        "d M yyyy", "dd/MM yyyy", "yy. M. d.",  "d\u200F/M\u200F/yyyy",
+    "d\u00B7M\u00B7yyyy"};
 
 } // namespace
 

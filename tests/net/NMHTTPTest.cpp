@@ -1,6 +1,7 @@
 #include "net/NMHTTP.h"
 
 #include "tests/support/Nginx.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TlsServer.h"
 
@@ -81,6 +82,7 @@ struct FailureCase {
     std::function<ScriptedServer::Script()> script; // empty: no server
     std::function<std::string(const ScriptedServer*)> url;
     Events events;
+    std::chrono::milliseconds within = 10s; // the component gives up within this time
 };
 
 class NMHTTPFails : public testing::TestWithParam<FailureCase> {};
@@ -95,7 +97,7 @@ TEST_P(NMHTTPFails, RaisesAfterTheNotifications) {
     clock.start();
     EXPECT_THROW(recorded.http.Get(c.url(server.get())), EHTTPError);
     EXPECT_EQ(recorded.events, c.events);
-    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_LT(clock.elapsed(), c.within.count());
 }
 
 std::string served(const ScriptedServer* server) {
@@ -141,6 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     served,
                     {"Connected", "Disconnected"}},
+        // Refused on the header, long before the stall limit would end it.
+        FailureCase{"DeclaredLengthBeyondTheLimit",
+                    [] {
+                        return [](int socket, ScriptedServer& self) {
+                            ScriptedServer::readRequest(socket);
+                            ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\nContent-Length: " +
+                                                             std::to_string(2 << 20) + "\r\n\r\n");
+                            self.waitForStop(10s);
+                        };
+                    },
+                    served,
+                    {"Connected", "Disconnected"},
+                    500ms},
         FailureCase{
             "ClosesEarly",
             [] { return scripts::answer("200 OK", "[update]<ver>", "Content-Length: 1000\r\n"); },
@@ -289,18 +304,6 @@ TEST(NMHTTP, FetchesOverVerifiedTls) {
     EXPECT_THROW(systemStore.http.Get(server.url("update.txt")), EHTTPError);
     EXPECT_EQ(systemStore.events, (Events{"Host Resolved", "Connection Failed", "Disconnected"}));
 }
-
-// Sets an environment variable for one test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
 
 TEST(NMHTTP, GoesThroughTheEnvironmentsProxy) {
     std::string requestLine;

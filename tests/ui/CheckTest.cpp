@@ -1,6 +1,8 @@
+#include "CheckLog.h"
+#include "Guards.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
-#include "tests/ui/CheckLog.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -59,6 +61,9 @@ private slots:
     void checkButtonIsDisabledWhileACheckRuns();
     void closingTheWindowEndsAStalledCheck();
     void goesThroughTheEnvironmentsProxy();
+
+private:
+    const ProxyFreeEnvironment environment_;
 };
 
 void CheckTest::logsEachOutcome_data() {
@@ -176,7 +181,7 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     // whose end (the window being the last one) ends main.
     QTimer::singleShot(0, form.get(), [&form] { form->Button1Click(); });
     QTimer::singleShot(300, form.get(), [&form] { form->close(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    const ExitGuard guard(5s);
     clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(clock.elapsed() < 3000);
@@ -196,11 +201,10 @@ void CheckTest::goesThroughTheEnvironmentsProxy() {
             ScriptedServer::response(
                 "200 OK", updateFile("<ver>1.0.0.0</ver><date>01/02/2026</date><url>u</url>")));
     });
-    qputenv("http_proxy", QByteArray::fromStdString(proxy.url("")));
+    const ScopedEnvironment httpProxy("http_proxy", proxy.url(""));
     TForm1 form;
     form.LabeledEdit5->setText("http://update.invalid/update.txt");
     form.Button1Click();
-    qunsetenv("http_proxy");
 
     QCOMPARE(requestLine, "GET http://update.invalid/update.txt HTTP/1.0");
     const QStringList expected = QStringList{"Begin Update ...", "Host Resolved"} +

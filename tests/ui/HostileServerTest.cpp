@@ -1,7 +1,8 @@
+#include "CheckLog.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TlsServer.h"
-#include "tests/ui/CheckLog.h"
 #include "ui/Unit1.h"
 
 #include <QElapsedTimer>
@@ -126,6 +127,9 @@ class HostileServerTest : public QObject {
 private slots:
     void endsInADefinedLog_data();
     void endsInADefinedLog();
+
+private:
+    const ProxyFreeEnvironment environment_;
 };
 
 void HostileServerTest::endsInADefinedLog_data() {

@@ -1,5 +1,7 @@
 #include "ui/RegionalDates.h"
 
+#include "convert/ConvertError.h"
+
 #include <QtTest>
 
 class RegionalDatesTest : public QObject {
@@ -8,6 +10,8 @@ class RegionalDatesTest : public QObject {
 private slots:
     void followsTheLocale_data();
     void followsTheLocale();
+    void readsEveryLocalesDates_data();
+    void readsEveryLocalesDates();
 };
 
 void RegionalDatesTest::followsTheLocale_data() {
@@ -31,6 +35,43 @@ void RegionalDatesTest::followsTheLocale() {
     const TDateTime date = EncodeDate(2024, 3, 5);
     QCOMPARE(QString::fromStdString(DateToStr(date, settings)), shown);
     QCOMPARE(StrToDate(shown.toStdString(), settings), date);
+}
+
+void RegionalDatesTest::readsEveryLocalesDates_data() {
+    QTest::addColumn<QLocale>("locale");
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+        QTest::newRow(qPrintable(locale.name() + " " + locale.dateFormat(QLocale::ShortFormat)))
+            << locale;
+}
+
+// Whatever the desktop's regional format, the program reads the dates it shows
+// and the dates a publisher writes with ASCII digits in that format's order.
+void RegionalDatesTest::readsEveryLocalesDates() {
+    QFETCH(QLocale, locale);
+    const TDateSettings settings{ShortDateFormatOf(locale), 2026};
+    const TDateTime date = EncodeDate(2024, 3, 15);
+
+    const auto reads = [&settings, date](const std::string& text) {
+        try {
+            return StrToDate(text, settings) == date;
+        } catch (const EConvertError&) {
+            return false;
+        }
+    };
+
+    const std::string shown = DateToStr(date, settings);
+    QVERIFY2(reads(shown), shown.c_str());
+
+    const auto [first, second] = settings.format.separators();
+    const QStringList fields =
+        settings.format.order() == DateOrder::DayMonthYear   ? QStringList{"15", "3", "2024"}
+        : settings.format.order() == DateOrder::MonthDayYear ? QStringList{"3", "15", "2024"}
+                                                             : QStringList{"2024", "3", "15"};
+    const std::string written = (fields[0] + QString::fromUcs4(&first, 1) + fields[1] +
+                                 QString::fromUcs4(&second, 1) + fields[2])
+                                    .toStdString();
+    QVERIFY2(reads(written), written.c_str());
 }
 
 QTEST_GUILESS_MAIN(RegionalDatesTest)

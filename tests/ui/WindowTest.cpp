@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "ui/BuildSettings.h"
 #include "ui/Unit1.h"
 
@@ -39,6 +40,7 @@ private slots:
     void enterStartsTheCheckExceptInTheLog();
     void tabOrderFollowsTheGroups();
     void altKeysPressTheButtons();
+    void downloadButtonIsFlatWithItsTooltip();
     void aboutBoxShowsAuthorMailAndAddress();
     void downloadOpensOnlyWebAddresses_data();
     void downloadOpensOnlyWebAddresses();
@@ -238,9 +240,28 @@ void WindowTest::tabOrderFollowsTheGroups() {
 
 void WindowTest::altKeysPressTheButtons() {
     TForm1 form;
-    QCOMPARE(QKeySequence::mnemonic(form.Button1->text()), QKeySequence(Qt::ALT | Qt::Key_C));
-    QCOMPARE(QKeySequence::mnemonic(form.Button2->text()), QKeySequence(Qt::ALT | Qt::Key_A));
-    QCOMPARE(QKeySequence::mnemonic(form.Button3->text()), QKeySequence(Qt::ALT | Qt::Key_X));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.LabeledEdit5->clear();
+    form.LabeledEdit5->setFocus();
+
+    // A mnemonic presses its button as a click the user can see, a moment later.
+    QTest::keyClick(form.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(form.Memo1->toPlainText().split('\n').first(), "Begin Update ...");
+
+    const MessageBoxCloser boxes;
+    QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown.first().title, "ABOUT");
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!form.isVisible());
+}
+
+void WindowTest::downloadButtonIsFlatWithItsTooltip() {
+    TForm1 form;
     QCOMPARE(form.SpeedButton1->toolTip(), "Download Now ...");
     QVERIFY(form.SpeedButton1->autoRaise());
 }
@@ -249,24 +270,16 @@ void WindowTest::aboutBoxShowsAuthorMailAndAddress() {
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-    QTimer::singleShot(0, &form, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        buttons = box->standardButtons();
-        QCOMPARE(box->parentWidget(), &form);
-        box->accept();
-    });
+    const MessageBoxCloser boxes;
     form.Button2Click();
-    QCOMPARE(title, "ABOUT");
-    QCOMPARE(text,
+    QCOMPARE(boxes.shown.size(), 1);
+    const MessageBoxCloser::Shown& about = boxes.shown.first();
+    QCOMPARE(about.title, "ABOUT");
+    QCOMPARE(about.text,
              QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
                  .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress));
-    QCOMPARE(buttons, QMessageBox::Ok);
+    QCOMPARE(about.buttons, QMessageBox::Ok);
+    QCOMPARE(about.parent, &form);
 }
 
 void WindowTest::downloadOpensOnlyWebAddresses_data() {
@@ -323,7 +336,7 @@ void WindowTest::exitAndCloseEndTheProgramAlike() {
         else
             form.windowHandle()->close();
     });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    const ExitGuard guard(std::chrono::seconds(5));
     // The program's event loop ends, as it does when main's exec() returns.
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!form.isVisible());

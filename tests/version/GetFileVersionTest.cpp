@@ -99,16 +99,23 @@ TEST(GetFileVersion, GivesZeroForFilesWithoutTheStamp) {
         EXPECT_EQ(GetFileVersion(name), TFileVersion{}) << name;
 }
 
-TEST(GetFileVersion, GivesZeroForTruncatedFiles) {
+TEST(GetFileVersion, ReadsTruncatedFilesOnlyAsFarAsTheyGo) {
     const std::vector<char> whole = readFile(STAMPED_FIXTURE);
     ASSERT_GT(whole.size(), 4096u);
-    for (const std::size_t length :
-         {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{64}, std::size_t{1000},
-          whole.size() / 2, whole.size() - 1}) {
-        const TempFile truncated({whole.begin(), whole.begin() + std::ptrdiff_t(length)});
-        const TFileVersion version = GetFileVersion(truncated.path());
-        // A cut that keeps the note and the section table may still find the stamp.
-        EXPECT_TRUE(version == TFileVersion{} || version == kStamped) << length;
+    struct Cut {
+        const char* name;
+        std::size_t length;
+        TFileVersion expected;
+    };
+    // The section table stands at the end of the file, the note near its start:
+    // a file cut anywhere before the table has no way to the note, while a file
+    // that loses only its last byte still has the note and its table entry.
+    for (const Cut& cut : {Cut{"empty", 0, {}}, Cut{"part of the magic", 3, {}},
+                           Cut{"identification only", 20, {}}, Cut{"header only", 64, {}},
+                           Cut{"first kilobyte", 1000, {}}, Cut{"half", whole.size() / 2, {}},
+                           Cut{"all but the last byte", whole.size() - 1, kStamped}}) {
+        const TempFile truncated({whole.begin(), whole.begin() + std::ptrdiff_t(cut.length)});
+        EXPECT_EQ(GetFileVersion(truncated.path()), cut.expected) << cut.name;
     }
 }
 
