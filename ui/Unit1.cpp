@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -151,7 +152,10 @@ void TForm1::Button1Click() {
             Log(QStringLiteral("Analyse Failed"));
             ShowSuggestion(false);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The log keeps to its lines; why the check failed is for whoever reads
+        // the program's output, a user or an administrator.
+        qWarning().noquote() << "The update check failed:" << error.what();
         ShowSuggestion(false);
     }
     Button1->setEnabled(true);

@@ -7,10 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,6 +64,38 @@ TEST(NMHTTP, ReportsTheNameLookupOfAHostName) {
     EXPECT_EQ(recorded.http.Body(), wwwFile("update-same.txt"));
     EXPECT_EQ(recorded.events,
               (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
+}
+
+TEST(NMHTTP, LooksUpNoNumericIPv6Address) {
+    ScriptedServer server(scripts::answer("200 OK", "over IPv6"), ScriptedServer::Loopback::IPv6);
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "over IPv6");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Transaction Completed", "Disconnected"}));
+}
+
+// A server that offers to keep the connection gets it closed all the same, and
+// the next GET makes a connection of its own.
+TEST(NMHTTP, ClosesItsConnectionWhenTheTransferEnds) {
+    std::atomic<int> closed = 0;
+    ScriptedServer server(scripts::answerKeepingAlive("kept?", closed, 3s));
+    std::string url = server.url();
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    RecordedHTTP recorded;
+    const Events oneConnection{"Host Resolved", "Connected", "Transaction Completed",
+                               "Disconnected"};
+    for (int get = 1; get <= 2; ++get) {
+        recorded.events.clear();
+        recorded.http.Get(url);
+        EXPECT_EQ(recorded.http.Body(), "kept?");
+        EXPECT_EQ(recorded.events, oneConnection) << "GET " << get;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (closed < 2 && clock.elapsed() < 2000)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(server.connections(), 2);
 }
 
 TEST(NMHTTP, AnErrorStatusIsNoFailure) {

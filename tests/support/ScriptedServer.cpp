@@ -17,21 +17,34 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
+sockaddr_in6 loopback6() {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    return address;
+}
+
 std::uint16_t boundPort(int socket) {
-    sockaddr_in address{};
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
+    return ntohs(address.ss_family == AF_INET6
+                     ? reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port
+                     : reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
 } // namespace
 
-ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(0);
-    if (listener_ < 0 ||
-        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0)
+ScriptedServer::ScriptedServer(Script script, Loopback loopback)
+    : script_(std::move(script)), loopback_(loopback) {
+    const bool ipv6 = loopback == Loopback::IPv6;
+    listener_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address4 = ::loopback(0);
+    const sockaddr_in6 address6 = loopback6();
+    const auto* address = ipv6 ? reinterpret_cast<const sockaddr*>(&address6)
+                               : reinterpret_cast<const sockaddr*>(&address4);
+    const socklen_t length = ipv6 ? sizeof address6 : sizeof address4;
+    if (listener_ < 0 || bind(listener_, address, length) != 0 || listen(listener_, 16) != 0)
         throw std::runtime_error("the scripted server cannot listen");
     port_ = boundPort(listener_);
     thread_ = std::thread([this] { serve(); });
@@ -48,7 +61,8 @@ ScriptedServer::~ScriptedServer() {
 }
 
 std::string ScriptedServer::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    const char* host = loopback_ == Loopback::IPv6 ? "[::1]" : "127.0.0.1";
+    return "http://" + std::string(host) + ":" + std::to_string(port_) + std::string(path);
 }
 
 bool ScriptedServer::waitForStop(std::chrono::milliseconds time) {
@@ -132,6 +146,22 @@ ScriptedServer::Script redirectTo(std::string status,
         ScriptedServer::readRequest(socket);
         ScriptedServer::send(socket, ScriptedServer::response(
                                          status, "moved", "Location: " + target(server) + "\r\n"));
+    };
+}
+
+ScriptedServer::Script answerKeepingAlive(std::string body, std::atomic<int>& closed,
+                                          std::chrono::milliseconds patience) {
+    return [body = std::move(body), &closed, patience](int socket, ScriptedServer&) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket,
+                             ScriptedServer::response("200 OK", body,
+                                                      "Connection: keep-alive\r\nContent-Length: " +
+                                                          std::to_string(body.size()) + "\r\n"));
+        pollfd waiting{socket, POLLIN, 0};
+        char byte;
+        if (poll(&waiting, 1, static_cast<int>(patience.count())) == 1 &&
+            recv(socket, &byte, 1, 0) == 0)
+            ++closed;
     };
 }
 

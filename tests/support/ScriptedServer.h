@@ -10,13 +10,15 @@
 #include <string_view>
 #include <thread>
 
-// A server on 127.0.0.1 that answers every connection with the same script, one
-// connection after the other, for behaviour a real web server does not show.
+// A server on loopback (127.0.0.1, or [::1]) that answers every connection with
+// the same script, one connection after the other, for behaviour a real web
+// server does not show.
 class ScriptedServer {
 public:
     using Script = std::function<void(int socket, ScriptedServer& server)>;
+    enum class Loopback { IPv4, IPv6 };
 
-    explicit ScriptedServer(Script script);
+    explicit ScriptedServer(Script script, Loopback loopback = Loopback::IPv4);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -42,6 +44,7 @@ private:
     void serve();
 
     Script script_;
+    Loopback loopback_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<int> connections_ = 0;
@@ -78,4 +81,8 @@ ScriptedServer::Script redirectTo(std::string status,
                                   std::function<std::string(ScriptedServer&)> target);
 // Accepts, reads the request and never answers.
 ScriptedServer::Script neverAnswer();
+// Answers with this body and offers to keep the connection; counts in `closed`
+// the connections that the client closed within `patience` after the answer.
+ScriptedServer::Script answerKeepingAlive(std::string body, std::atomic<int>& closed,
+                                          std::chrono::milliseconds patience);
 } // namespace scripts

@@ -43,6 +43,11 @@ const std::map<QString, std::function<ScriptedServer::Script()>> kScripts = {
      [] {
          return scripts::answer("200 OK", updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>"));
      }},
+    {"newer version",
+     [] {
+         return scripts::answer(
+             "200 OK", updateFile("<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>"));
+     }},
     {"never answers", scripts::neverAnswer},
     {"several MiB", [] { return scripts::answer("200 OK", std::string(4 << 20, '[')); }},
     {"closes early",
@@ -67,7 +72,8 @@ private:
 };
 
 void CheckTest::logsEachOutcome_data() {
-    QTest::addColumn<QString>("address"); // "script:NAME" for a scripted server, "refused"
+    // "script:NAME" for a scripted server ("script6:NAME" on IPv6), "refused"
+    QTest::addColumn<QString>("address");
     QTest::addColumn<QStringList>("log");
 
     using namespace checklog;
@@ -85,6 +91,8 @@ void CheckTest::logsEachOutcome_data() {
                         "http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz", false);
     QTest::newRow("numeric host") << QString::fromStdString(nginxUrl("/update-newer.txt"))
                                   << newer.mid(1);
+    QTest::newRow("numeric IPv6 host")
+        << "script6:newer version" << kCompleted + analysed("9.2.0.1", "15/03/2026", "u", true);
     QTest::newRow("404 with its page")
         << onNginx("/missing.txt")
         << QStringList{"Host Resolved", "Connected", "Disconnected"} + kNotFound;
@@ -114,13 +122,18 @@ void CheckTest::logsEachOutcome() {
 
     std::unique_ptr<ScriptedServer> server;
     std::unique_ptr<RefusedPort> refused;
-    if (address.startsWith("script:")) {
-        server = std::make_unique<ScriptedServer>(kScripts.at(address.mid(7))());
+    if (address.startsWith("script")) {
+        const auto loopback = address.startsWith("script6:") ? ScriptedServer::Loopback::IPv6
+                                                             : ScriptedServer::Loopback::IPv4;
+        server = std::make_unique<ScriptedServer>(kScripts.at(address.section(':', 1))(), loopback);
         address = QString::fromStdString(server->url());
     } else if (address == "refused") {
         refused = std::make_unique<RefusedPort>();
         address = QStringLiteral("http://localhost:%1/update.txt").arg(refused->port());
     }
+    // A check that fails with an error says why on standard error.
+    if (log.last() == "Check Setup Try Again" && !log.contains("Can't Find Information"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: \\S.*"));
 
     TForm1 form;
     form.NMHTTP1->TimeOut.stall = 1s;

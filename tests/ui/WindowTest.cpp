@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +22,42 @@ const QColor kSilver(192, 192, 192);
 QColor backgroundOf(QWidget* widget) {
     // A corner pixel: the field's own background, not its text.
     return widget->grab().toImage().pixelColor(widget->width() - 2, widget->height() - 2);
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's text as drawn: its background against the pixel
+// of its text that stands out most from it.
+double textContrastOf(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 2, image.height() - 2);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, contrast(background, image.pixelColor(x, y)));
+    return best;
+}
+
+// A dark theme's colours, as a desktop with a dark variant gives them.
+QPalette darkPalette() {
+    QPalette dark(QColor(53, 53, 53), QColor(45, 45, 45));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                            QPalette::BrightText, QPalette::ToolTipText})
+        dark.setColor(role, QColor(238, 238, 236));
+    dark.setColor(QPalette::Base, QColor(36, 36, 36));
+    dark.setColor(QPalette::AlternateBase, QColor(48, 48, 48));
+    return dark;
 }
 
 } // namespace
@@ -35,6 +72,8 @@ private slots:
     void labelsSitAboveTheirFields_data();
     void labelsSitAboveTheirFields();
     void everyTextFits();
+    void everyTextIsLegible_data();
+    void everyTextIsLegible();
     void screenReadersNameEveryControl();
     void isAFixedSizeWindowWithoutMinimiseOrMaximise();
     void enterStartsTheCheckExceptInTheLog();
@@ -157,6 +196,40 @@ void WindowTest::everyTextFits() {
         if (!field->text().isEmpty() && field->isReadOnly())
             QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) < field->width());
     }
+}
+
+void WindowTest::everyTextIsLegible_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+// Silver controls draw black text, as they always have; the rest follow the
+// desktop's theme. Every text reaches WCAG AA's 4.5:1 either way.
+void WindowTest::everyTextIsLegible() {
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
+        field->setText("Version 9.2.0.1");
+        field->setCursorPosition(0);
+    }
+    form.Memo1->setPlainText("Begin Update ...");
+    QList<QWidget*> texts{form.Memo1->viewport()};
+    for (auto* widget : form.findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QLabel*>(widget) ||
+            qobject_cast<QPushButton*>(widget))
+            texts << widget;
+    for (QWidget* widget : texts)
+        QVERIFY2(
+            textContrastOf(widget) >= 4.5,
+            qPrintable(widget->objectName() + QStringLiteral(": %1").arg(textContrastOf(widget))));
 }
 
 void WindowTest::screenReadersNameEveryControl() {
