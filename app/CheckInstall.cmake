@@ -7,7 +7,8 @@ if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file IN ITEMS bin/update-checker share/applications/update-checker.desktop
-        share/icons/hicolor/scalable/apps/update-checker.svg)
+        share/icons/hicolor/scalable/apps/update-checker.svg share/metainfo/${METAINFO}
+        share/doc/update-checker/copyright)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "${file} is not installed")
     endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzz targets
 # briefly, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the whole suite in the ordinary build.
+# the whole suite in the ordinary build, then the Debian package and the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,5 +21,12 @@ run_suite() { # build-dir cmake-options...
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DUPDATE_CHECKER_SANITIZE=ON
 
-echo "== Every test"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A desktop's proxy settings must not reach the tests' loopback servers: the
+# tests clear them, which this dead proxy proves on every run.
+echo "== Every test, with a proxy that answers nothing in the environment"
+http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
+    run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== The Debian package"
+scripts/package.sh
+scripts/check-package.sh build-release/update-checker_*.deb build/tests/package/libshow_probe.so

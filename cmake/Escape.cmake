@@ -1,0 +1,26 @@
+# Build settings are free text: each file they are written into gets them in
+# its own escaped form, so that a quote or a backslash stays what it was.
+
+# c_string_literal(<out> <text>): <text> as a C++ string literal, quotes included.
+function(c_string_literal out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# desktop_entry_string(<out> <text>): <text> as a value of a .desktop entry.
+function(desktop_entry_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# xml_text(<out> <text>): <text> as XML character data or attribute value.
+function(xml_text out text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    string(REPLACE "\"" "&quot;" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,21 @@
+# The Debian package: `cpack -G DEB` in a release build makes
+# update-checker_<version>_<arch>.deb of what `cmake --install` lays out.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME update-checker)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find out whether a newer release has been published")
+set(CPACK_PACKAGE_DESCRIPTION "Shows its own version and date, fetches a short update-information
+file from an address you can edit, says whether the newest release it names is
+newer, and opens that release's download address in your browser.")
+set(CPACK_PACKAGE_CONTACT "${UPDATE_CHECKER_AUTHOR} <${UPDATE_CHECKER_MAIL}>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${UPDATE_CHECKER_WEB_ADDRESS}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps finds the libraries the program links. libcurl is opened at
+# the first check (net/Curl.h), and Qt's platform plugins when the window
+# opens, so neither shows in the program's file: both are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-liberation2")
+include(CPack)
