@@ -21,7 +21,8 @@ for cut in 64 $((size / 2)) $((size - 1)); do
     head -c "$cut" "$seeds/whole" >"$seeds/cut-$cut"
 done
 
-for target in Version:version Date:date UpdateInfo:update-info VersionNote:version-note; do
+for target in Version:version Date:date UpdateInfo:update-info VersionNote:version-note \
+    SignedFile:signed-file; do
     name=${target%%:*}
     corpus=build-fuzz/corpus/${target##*:}
     seed=tests/fuzz/corpus/${target##*:}

@@ -5,8 +5,9 @@
 # Asks apt only when something is missing.
 set -euo pipefail
 
-run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev ca-certificates fonts-liberation2 fonts-dejavu-core)
-demo=("${run[@]}" nginx-light)
+run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev ca-certificates fonts-liberation2
+    fonts-dejavu-core)
+demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file)
 test=("${demo[@]}" "${package[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream desktop-file-utils)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
@@ -24,9 +25,9 @@ bench) wanted=("${bench[@]}") ;;
 esac
 
 missing=()
-for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
+for name in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$name")
 done
 ((${#missing[@]} == 0)) && exit 0
 

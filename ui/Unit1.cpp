@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -96,6 +97,9 @@ void TForm1::FormCreate() {
     LocalVersion = GetFileVersion(executable.toStdString());
     LocalDate = toDateTime(QFileInfo(executable).lastModified());
     InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
+    // The build checked each key when it was configured.
+    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
+    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
 }
 
 void TForm1::FormShow() {
@@ -137,18 +141,24 @@ void TForm1::Button1Click() {
     const bool hadFocus = focusWidget() == Button1;
     Button1->setEnabled(false);
     try {
-        NMHTTP1->Get(LabeledEdit5->text().toStdString());
+        const QString address = LabeledEdit5->text();
+        NMHTTP1->Get(address.toStdString());
         Log(QString());
         Log(QStringLiteral("Begin Analyse ..."));
-        if (ParseUpdateInfo(NMHTTP1->Body(), NewInfo)) {
+        const std::optional<TVerifiedFile> verified = VerifySignature(address, NMHTTP1->Body());
+        const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
+        if (believed && ParseUpdateInfo(verified ? verified->Content : NMHTTP1->Body(), NewInfo)) {
             showText(LabeledEdit1, QString::fromStdString(VersionToStr(NewInfo.Version)));
             showText(LabeledEdit2, fromFile(NewInfo.URL));
             showText(LabeledEdit3,
                      QString::fromStdString(DateToStr(NewInfo.Date, UserDateSettings())));
             Log(QStringLiteral("Analyse Success"));
+            if (verified && verified->Timestamp)
+                signatures_.accept(address, *verified->Timestamp);
             ShowSuggestion(true);
         } else {
-            Log(QStringLiteral("Can't Find Information"));
+            if (believed)
+                Log(QStringLiteral("Can't Find Information"));
             Log(QStringLiteral("Analyse Failed"));
             ShowSuggestion(false);
         }
@@ -163,7 +173,41 @@ void TForm1::Button1Click() {
         Button1->setFocus();
 }
 
-bool TForm1::ParseUpdateInfo(const std::string& Text, TUpdateInfo& Info) {
+std::optional<TVerifiedFile> TForm1::VerifySignature(const QString& address,
+                                                     std::string_view file) {
+    if (PublisherKeys.empty())
+        return std::nullopt;
+    const TSignaturePolicy policy{
+        PublisherKeys, QUrl(address).fileName(QUrl::FullyDecoded).toStdString(),
+        QDateTime::currentSecsSinceEpoch(), signatures_.newest(address), SignatureMaxAgeDays};
+    const TVerifiedFile verified = VerifySignedFile(file, policy);
+    switch (verified.Verdict) {
+    case TSignatureVerdict::Verified:
+        Log(QStringLiteral("Signature Verified"));
+        break;
+    case TSignatureVerdict::Missing:
+        Log(QStringLiteral("Signature Missing"));
+        break;
+    case TSignatureVerdict::NotValid:
+        Log(QStringLiteral("Signature Not Valid"));
+        break;
+    case TSignatureVerdict::ForAnotherFile:
+        Log(QStringLiteral("Signature For Another File"));
+        break;
+    case TSignatureVerdict::Replayed:
+        Log(QStringLiteral("Signature Replayed"));
+        break;
+    case TSignatureVerdict::Expired:
+        Log(QStringLiteral("Signature Expired"));
+        break;
+    case TSignatureVerdict::FromTheFuture:
+        Log(QStringLiteral("Signature From The Future"));
+        break;
+    }
+    return verified;
+}
+
+bool TForm1::ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info) {
     const auto lines = ParseUpdateInfoText(Text, SectionName, UserDateSettings(), Info);
     if (!lines)
         return false;

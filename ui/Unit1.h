@@ -1,13 +1,18 @@
 #pragma once
 
 #include "net/NMHTTP.h"
+#include "trust/SignedFile.h"
+#include "ui/SignatureHistory.h"
 #include "version/UpdateInfo.h"
 
 #include <QDialog>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -39,10 +44,14 @@ public:
     // When this program's executable was last modified.
     TDateTime LocalDate = 0;
     std::string InfoFileURL;
+    // The publisher's keys: with any, a check believes only what they signed.
+    std::vector<TPublicKey> PublisherKeys;
+    // With keys, the oldest signature believed, in days; 0: no limit.
+    int SignatureMaxAgeDays = 0;
 
     // Reads the update-information file into Info and logs what it found; false
     // when the file has no section of this program. Raises EConvertError.
-    bool ParseUpdateInfo(const std::string& Text, TUpdateInfo& Info);
+    bool ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info);
     void ShowSuggestion(bool Success);
 
     TNMHTTP* NMHTTP1;
@@ -80,10 +89,15 @@ private:
     void NMHTTP1ConnectionFailed();
     void NMHTTP1Redirect(const QString& Url);
 
+    // With publisher keys, verifies the file fetched from the address and logs
+    // the outcome; nothing without keys.
+    std::optional<TVerifiedFile> VerifySignature(const QString& address, std::string_view file);
+
     // The one place lines reach the log.
     void Log(const QString& line);
     void Log(const std::string& line);
 
     std::unique_ptr<Ui::TForm1> ui_;
     UrlOpener openUrl_;
+    SignatureHistory signatures_;
 };

@@ -1,0 +1,152 @@
+#include "trust/SignedFile.h"
+
+#include "trust/Base64.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <sodium.h>
+
+namespace {
+
+constexpr std::string_view kUntrustedPrefix = "untrusted comment:";
+constexpr std::string_view kTrustedPrefix = "trusted comment: ";
+constexpr std::int64_t kDay = 24 * 60 * 60;
+
+// The block's parts, as the file has them.
+struct SignatureBlock {
+    std::string_view content;
+    std::string_view signature; // base64: algorithm, key id, signature
+    std::string_view trustedComment;
+    std::string_view globalSignature; // base64
+};
+
+enum class BlockSearch { Found, Missing, Malformed };
+
+// Splits off the lines after the last line break of `text`.
+std::string_view lastLine(std::string_view& text) {
+    const std::size_t newline = text.rfind('\n');
+    const std::string_view line =
+        newline == std::string_view::npos ? text : text.substr(newline + 1);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(0, newline);
+    return line;
+}
+
+BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
+    if (file.find(kUntrustedPrefix) == std::string_view::npos)
+        return BlockSearch::Missing;
+    std::string_view rest = file;
+    if (rest.ends_with('\n'))
+        rest.remove_suffix(1);
+    if (std::count(rest.begin(), rest.end(), '\n') < 3)
+        return BlockSearch::Malformed;
+    block.globalSignature = lastLine(rest);
+    const std::string_view trusted = lastLine(rest);
+    block.signature = lastLine(rest);
+    // The untrusted comment's line may begin after content without a final line break.
+    const std::size_t lineStart = rest.rfind('\n') == std::string_view::npos ? 0 : rest.rfind('\n') + 1;
+    const std::size_t untrusted = rest.find(kUntrustedPrefix, lineStart);
+    if (untrusted == std::string_view::npos || !trusted.starts_with(kTrustedPrefix))
+        return BlockSearch::Malformed;
+    block.content = file.substr(0, untrusted);
+    block.trustedComment = trusted.substr(kTrustedPrefix.size());
+    return BlockSearch::Found;
+}
+
+bool verify(const std::uint8_t* signature, const std::uint8_t* message, std::size_t size,
+            const TPublicKey& key) {
+    return crypto_sign_verify_detached(signature, message, size, key.Key.data()) == 0;
+}
+
+// Whether the block was made by one of the keys, over this content and this
+// trusted comment.
+bool isAuthentic(const SignatureBlock& block, const std::vector<TPublicKey>& keys) {
+    // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
+    constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
+    const auto signature = DecodeBase64(block.signature, kSignatureSize);
+    const auto global = DecodeBase64(block.globalSignature, crypto_sign_BYTES);
+    if (!signature || !global || (*signature)[0] != 'E' || (*signature)[1] != 'D')
+        return false;
+    const auto key = std::find_if(keys.begin(), keys.end(), [&signature](const TPublicKey& k) {
+        return std::equal(k.KeyId.begin(), k.KeyId.end(), signature->begin() + 2);
+    });
+    if (key == keys.end())
+        return false;
+    const std::uint8_t* signatureBytes = signature->data() + 10;
+
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
+    crypto_generichash(hash.data(), hash.size(),
+                       reinterpret_cast<const unsigned char*>(block.content.data()),
+                       block.content.size(), nullptr, 0);
+    if (!verify(signatureBytes, hash.data(), hash.size(), *key))
+        return false;
+
+    // The global signature covers the signature and the trusted comment.
+    std::vector<std::uint8_t> signedComment(signatureBytes, signatureBytes + crypto_sign_BYTES);
+    signedComment.insert(signedComment.end(), block.trustedComment.begin(),
+                         block.trustedComment.end());
+    return verify(global->data(), signedComment.data(), signedComment.size(), *key);
+}
+
+// The value of a "name:value" field of the trusted comment, whose fields are
+// separated by tabs.
+std::optional<std::string_view> field(std::string_view comment, std::string_view name) {
+    while (!comment.empty()) {
+        const std::size_t tab = std::min(comment.find('\t'), comment.size());
+        const std::string_view item = comment.substr(0, tab);
+        if (item.size() > name.size() && item.starts_with(name) && item[name.size()] == ':')
+            return item.substr(name.size() + 1);
+        comment.remove_prefix(std::min(tab + 1, comment.size()));
+    }
+    return std::nullopt;
+}
+
+// A timestamp that is not a plain number of seconds is not believed.
+std::optional<std::optional<std::int64_t>> timestampOf(std::string_view comment) {
+    const auto text = field(comment, "timestamp");
+    if (!text)
+        return std::optional<std::int64_t>();
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < 0)
+        return std::nullopt;
+    return std::optional<std::int64_t>(value);
+}
+
+} // namespace
+
+TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
+    if (sodium_init() < 0)
+        return {TSignatureVerdict::NotValid, {}, {}};
+    SignatureBlock block;
+    switch (findBlock(file, block)) {
+    case BlockSearch::Missing:
+        return {TSignatureVerdict::Missing, {}, {}};
+    case BlockSearch::Malformed:
+        return {TSignatureVerdict::NotValid, {}, {}};
+    case BlockSearch::Found:
+        break;
+    }
+    if (!isAuthentic(block, policy.Keys))
+        return {TSignatureVerdict::NotValid, {}, {}};
+
+    const auto timestamp = timestampOf(block.trustedComment);
+    if (!timestamp)
+        return {TSignatureVerdict::NotValid, {}, {}};
+    const auto fail = [&timestamp](TSignatureVerdict verdict) {
+        return TVerifiedFile{verdict, {}, *timestamp};
+    };
+    if (const auto name = field(block.trustedComment, "file"); name && *name != policy.FileName)
+        return fail(TSignatureVerdict::ForAnotherFile);
+    if (*timestamp) {
+        const std::int64_t signedAt = **timestamp;
+        if (signedAt > policy.Now + kDay)
+            return fail(TSignatureVerdict::FromTheFuture);
+        if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
+            return fail(TSignatureVerdict::Replayed);
+    }
+    if (policy.MaxAgeDays > 0 &&
+        (!*timestamp || policy.Now - **timestamp > std::int64_t{policy.MaxAgeDays} * kDay))
+        return fail(TSignatureVerdict::Expired);
+    return {TSignatureVerdict::Verified, block.content, *timestamp};
+}

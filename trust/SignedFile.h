@@ -1,0 +1,50 @@
+#pragma once
+
+#include "trust/PublicKey.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An update-information file may carry the publisher's signature: the four
+// lines of a minisign signature file appended to it (untrusted comment,
+// signature, trusted comment, global signature). The signed content is the exact
+// bytes before the block; only a final line break may follow the block.
+
+// What a check may believe of a file, and why not.
+enum class TSignatureVerdict {
+    Verified,
+    Missing,        // no signature block
+    NotValid,       // a malformed block, a legacy signature, an unknown key, altered bytes
+    ForAnotherFile, // the trusted comment names another file
+    Replayed,       // older than a signature already accepted from the same address
+    Expired,        // older than the age limit, or no timestamp under a limit
+    FromTheFuture,  // more than a day ahead of the clock
+};
+
+// What the check knows beside the file.
+struct TSignaturePolicy {
+    std::vector<TPublicKey> Keys;
+    // The last path segment of the address the file was asked for.
+    std::string FileName;
+    // Seconds since 1970, now and of the newest signature accepted from this address.
+    std::int64_t Now = 0;
+    std::optional<std::int64_t> NewestAccepted;
+    // 0: no limit.
+    int MaxAgeDays = 0;
+};
+
+struct TVerifiedFile {
+    TSignatureVerdict Verdict = TSignatureVerdict::Missing;
+    // The signed bytes, a view of the file; empty unless verified.
+    std::string_view Content;
+    // When it was signed, as the trusted comment says.
+    std::optional<std::int64_t> Timestamp;
+};
+
+// Verifies a prehashed minisign signature (Ed25519 over the file's BLAKE2b-512
+// hash) and its trusted comment with the policy's keys, then holds the trusted
+// comment's file name and timestamp against the policy.
+TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy);
