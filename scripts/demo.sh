@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Serves sample/update.txt on loopback and starts the program with that address,
-# so a whole successful check can be seen without a web server of your own.
+# Serves sample/update.txt on loopback, signed with a throwaway key pair, and
+# starts the program built with that key and that address, so a whole
+# successful check, signature included, can be seen without a web server of
+# your own. The key pair lives in build/demo/keys and is made anew each time.
 # The sample writes its date as dd/MM/yyyy, so the program reads dates that way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh demo
 
-state=build/demo/server
+demo=build/demo
+rm -rf "$demo/keys" "$demo/www"
+mkdir -p "$demo/keys" "$demo/www"
+minisign -G -W -p "$demo/keys/demo.pub" -s "$demo/keys/demo.key" >/dev/null
+# As a publisher does: sign the file, then serve it with its signature appended.
+cp sample/update.txt "$demo/keys/update.txt"
+minisign -S -s "$demo/keys/demo.key" -m "$demo/keys/update.txt" -x "$demo/keys/update.txt.minisig" >/dev/null
+cat "$demo/keys/update.txt" "$demo/keys/update.txt.minisig" >"$demo/www/update.txt"
+public_key=$(sed -n 2p "$demo/keys/demo.pub")
+
+state=$demo/server
 export PORT=${PORT:-48123}
-scripts/serve.sh start "$state" "$PWD/sample"
+scripts/serve.sh start "$state" "$PWD/$demo/www"
 trap 'scripts/serve.sh stop "$state"' EXIT
 
 # LC_ALL would rule over LC_TIME: its value goes to each other category instead.
@@ -20,4 +32,6 @@ if [[ -n ${LC_ALL:-} ]]; then
     done
     unset LC_ALL
 fi
-BUILD_DIR=build/demo LC_TIME=en_GB.UTF-8 scripts/run.sh -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$PORT/update.txt"
+BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh \
+    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$PORT/update.txt" \
+    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"

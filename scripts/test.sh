@@ -30,3 +30,6 @@ http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
 echo "== The Debian package"
 scripts/package.sh
 scripts/check-package.sh build-release/update-checker_*.deb build/tests/package/libshow_probe.so
+
+echo "== The demo, under regional settings other than the sample's"
+scripts/check-demo.sh build/tests/package/libshow_probe.so
