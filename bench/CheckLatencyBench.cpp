@@ -1,15 +1,21 @@
 // What the check adds to its transfer: the time from the click to the last
 // suggestion line, beside a plain blocking libcurl GET of the same address in
-// the same process, against a loopback server that waits before it answers.
+// the same process, against a loopback server that waits before it answers; and
+// the same check of a file signed with minisign, verified with the publisher's key.
 #include "tests/support/ScriptedServer.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <curl/curl.h>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,13 +24,48 @@ namespace {
 const std::string kFile =
     "[update]<ver>9.0.0.0</ver><date>2026-01-01</date><url>http://e/x</url>[/update]";
 
-std::unique_ptr<ScriptedServer> serverWaiting(std::chrono::milliseconds delay) {
-    return std::make_unique<ScriptedServer>([delay](int socket, ScriptedServer& server) {
+std::unique_ptr<ScriptedServer> serverWaiting(std::chrono::milliseconds delay,
+                                              const std::string& file = kFile) {
+    return std::make_unique<ScriptedServer>([delay, file](int socket, ScriptedServer& server) {
         ScriptedServer::readRequest(socket);
         server.waitForStop(delay);
-        ScriptedServer::send(socket, ScriptedServer::response("200 OK", kFile));
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", file));
     });
 }
+
+// A throwaway key pair made with minisign, kFile signed with it, and a scratch
+// folder for the settings that keep the newest signature.
+struct Publisher {
+    Publisher() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           folder.filePath("config"));
+        run({"-G", "-W", "-p", folder.filePath("key.pub"), "-s", folder.filePath("key.key")});
+        QFile file(folder.filePath("update.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write(kFile.data(), static_cast<qint64>(kFile.size()));
+        file.close();
+        run({"-S", "-s", folder.filePath("key.key"), "-m", file.fileName()});
+        publicKey = read("key.pub").split('\n').value(1).toStdString();
+        signedFile = kFile + read("update.txt.minisig").toStdString();
+    }
+
+    void run(const QStringList& arguments) {
+        QProcess minisign;
+        minisign.start("minisign", arguments);
+        if (!minisign.waitForFinished() || minisign.exitCode() != 0)
+            qFatal("minisign failed: %s", minisign.readAllStandardError().data());
+    }
+
+    QByteArray read(const QString& name) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QTemporaryDir folder;
+    std::string publicKey;
+    std::string signedFile;
+};
 
 std::size_t keep(char* data, std::size_t, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, count);
@@ -50,11 +91,32 @@ void PlainGet(benchmark::State& state) {
 void Check(benchmark::State& state) {
     const auto server = serverWaiting(std::chrono::milliseconds(state.range(0)));
     TForm1 form;
+    // The check as a build without keys makes it.
+    form.PublisherKeys.clear();
     form.LabeledEdit5->setText(QString::fromStdString(server->url()));
     for (auto _ : state) {
         form.Button1Click();
         if (!form.Memo1->toPlainText().endsWith("Download New File"))
             state.SkipWithError("the check failed");
+    }
+}
+
+// As a user checks: one address, whose signature was accepted at the first
+// check; every later check reads that, and writes nothing.
+void SignedCheck(benchmark::State& state) {
+    static Publisher publisher;
+    static std::map<std::int64_t, std::unique_ptr<ScriptedServer>> servers;
+    auto& server = servers[state.range(0)];
+    if (!server)
+        server = serverWaiting(std::chrono::milliseconds(state.range(0)), publisher.signedFile);
+    TForm1 form;
+    form.PublisherKeys = ParsePublicKeys(publisher.publicKey).value();
+    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    for (auto _ : state) {
+        form.Button1Click();
+        if (!form.Memo1->toPlainText().contains("Signature Verified") ||
+            !form.Memo1->toPlainText().endsWith("Download New File"))
+            state.SkipWithError("the signed check failed");
     }
 }
 
@@ -67,6 +129,7 @@ void configure(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(PlainGet)->Apply(configure);
 BENCHMARK(Check)->Apply(configure);
+BENCHMARK(SignedCheck)->Apply(configure);
 
 } // namespace
 

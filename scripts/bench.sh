@@ -6,7 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DUPDATE_CHECKER_BENCH=ON >/dev/null
+# The program verifies signatures as a publisher's build does: a throwaway key.
+mkdir -p build-bench/keys
+minisign -G -W -f -p build-bench/keys/bench.pub -s build-bench/keys/bench.key >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DUPDATE_CHECKER_BENCH=ON \
+    -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p build-bench/keys/bench.pub)" >/dev/null
 cmake --build build-bench -j"$(nproc)"
 
 echo "== The check beside a plain GET (median of single runs)"
