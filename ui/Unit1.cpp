@@ -35,6 +35,26 @@ bool isWebAddress(const QUrl& url) {
            !url.host().isEmpty();
 }
 
+QString signatureLine(TSignatureVerdict verdict) {
+    switch (verdict) {
+    case TSignatureVerdict::Verified:
+        return QStringLiteral("Signature Verified");
+    case TSignatureVerdict::Missing:
+        return QStringLiteral("Signature Missing");
+    case TSignatureVerdict::NotValid:
+        return QStringLiteral("Signature Not Valid");
+    case TSignatureVerdict::ForAnotherFile:
+        return QStringLiteral("Signature For Another File");
+    case TSignatureVerdict::Replayed:
+        return QStringLiteral("Signature Replayed");
+    case TSignatureVerdict::Expired:
+        return QStringLiteral("Signature Expired");
+    case TSignatureVerdict::FromTheFuture:
+        return QStringLiteral("Signature From The Future");
+    }
+    return QStringLiteral("Signature Not Valid");
+}
+
 // Shows a field's text from its beginning, as an address is read.
 void showText(QLineEdit* field, const QString& text) {
     field->setText(text);
@@ -181,29 +201,7 @@ std::optional<TVerifiedFile> TForm1::VerifySignature(const QString& address,
         PublisherKeys, QUrl(address).fileName(QUrl::FullyDecoded).toStdString(),
         QDateTime::currentSecsSinceEpoch(), signatures_.newest(address), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
-    switch (verified.Verdict) {
-    case TSignatureVerdict::Verified:
-        Log(QStringLiteral("Signature Verified"));
-        break;
-    case TSignatureVerdict::Missing:
-        Log(QStringLiteral("Signature Missing"));
-        break;
-    case TSignatureVerdict::NotValid:
-        Log(QStringLiteral("Signature Not Valid"));
-        break;
-    case TSignatureVerdict::ForAnotherFile:
-        Log(QStringLiteral("Signature For Another File"));
-        break;
-    case TSignatureVerdict::Replayed:
-        Log(QStringLiteral("Signature Replayed"));
-        break;
-    case TSignatureVerdict::Expired:
-        Log(QStringLiteral("Signature Expired"));
-        break;
-    case TSignatureVerdict::FromTheFuture:
-        Log(QStringLiteral("Signature From The Future"));
-        break;
-    }
+    Log(signatureLine(verified.Verdict));
     return verified;
 }
 
