@@ -178,6 +178,9 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned() {
     QFETCH(int, maxAgeDays);
     QFETCH(QStringList, log);
     QCOMPARE(check(body, keys, maxAgeDays), QStringList{"Begin Update ..."} + log);
+    // Only a believed signature is kept; a build without keys keeps nothing.
+    if (!log.contains("Signature Verified"))
+        QVERIFY(!QFileInfo::exists(scratch_.filePath("config/update-checker/signatures.conf")));
 }
 
 // A replayed older file must not hide a newer release: the newest signature
