@@ -24,13 +24,19 @@ namespace {
 const std::string kFile =
     "[update]<ver>9.0.0.0</ver><date>2026-01-01</date><url>http://e/x</url>[/update]";
 
-std::unique_ptr<ScriptedServer> serverWaiting(std::chrono::milliseconds delay,
-                                              const std::string& file = kFile) {
-    return std::make_unique<ScriptedServer>([delay, file](int socket, ScriptedServer& server) {
-        ScriptedServer::readRequest(socket);
-        server.waitForStop(delay);
-        ScriptedServer::send(socket, ScriptedServer::response("200 OK", file));
-    });
+// One server for each delay and file, kept across runs: every run fetches the
+// same address, as a user's checks do.
+ScriptedServer& serverWaiting(std::int64_t delayMs, const std::string& file = kFile) {
+    static std::map<std::pair<std::int64_t, std::string>, std::unique_ptr<ScriptedServer>> servers;
+    auto& server = servers[{delayMs, file}];
+    if (!server)
+        server =
+            std::make_unique<ScriptedServer>([delayMs, file](int socket, ScriptedServer& self) {
+                ScriptedServer::readRequest(socket);
+                self.waitForStop(std::chrono::milliseconds(delayMs));
+                ScriptedServer::send(socket, ScriptedServer::response("200 OK", file));
+            });
+    return *server;
 }
 
 // A throwaway key pair made with minisign, kFile signed with it, and a scratch
@@ -73,8 +79,7 @@ std::size_t keep(char* data, std::size_t, std::size_t count, void* body) {
 }
 
 void PlainGet(benchmark::State& state) {
-    const auto server = serverWaiting(std::chrono::milliseconds(state.range(0)));
-    const std::string url = server->url();
+    const std::string url = serverWaiting(state.range(0)).url();
     for (auto _ : state) {
         std::string body;
         CURL* easy = curl_easy_init();
@@ -89,11 +94,10 @@ void PlainGet(benchmark::State& state) {
 }
 
 void Check(benchmark::State& state) {
-    const auto server = serverWaiting(std::chrono::milliseconds(state.range(0)));
     TForm1 form;
     // The check as a build without keys makes it.
     form.PublisherKeys.clear();
-    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    form.LabeledEdit5->setText(QString::fromStdString(serverWaiting(state.range(0)).url()));
     for (auto _ : state) {
         form.Button1Click();
         if (!form.Memo1->toPlainText().endsWith("Download New File"))
@@ -101,17 +105,14 @@ void Check(benchmark::State& state) {
     }
 }
 
-// As a user checks: one address, whose signature was accepted at the first
-// check; every later check reads that, and writes nothing.
+// The signature was accepted at the first check of the address; every later
+// check reads that, and writes nothing.
 void SignedCheck(benchmark::State& state) {
     static Publisher publisher;
-    static std::map<std::int64_t, std::unique_ptr<ScriptedServer>> servers;
-    auto& server = servers[state.range(0)];
-    if (!server)
-        server = serverWaiting(std::chrono::milliseconds(state.range(0)), publisher.signedFile);
+    ScriptedServer& server = serverWaiting(state.range(0), publisher.signedFile);
     TForm1 form;
     form.PublisherKeys = ParsePublicKeys(publisher.publicKey).value();
-    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    form.LabeledEdit5->setText(QString::fromStdString(server.url()));
     for (auto _ : state) {
         form.Button1Click();
         if (!form.Memo1->toPlainText().contains("Signature Verified") ||
