@@ -1,5 +1,6 @@
 #include "net/NMHTTP.h"
 
+#include "net/Curl.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
@@ -227,6 +228,24 @@ TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
     EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(recorded.http.Busy());
+}
+
+// A transfer libcurl refuses to start ends the run with an error at once,
+// rather than leaving it waiting for a completion that never comes.
+TEST(CurlTransferRunner, FailsAtOnceWhenATransferCannotStart) {
+    const CurlApi& curl = Curl();
+    CURL* easy = curl.easy_init();
+    CURLM* elsewhere = curl.multi_init();
+    ASSERT_EQ(curl.multi_add_handle(elsewhere, easy), CURLM_OK);
+    CurlTransferRunner runner;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(runner.run(easy), EHTTPError);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(runner.running());
+    curl.multi_remove_handle(elsewhere, easy);
+    curl.multi_cleanup(elsewhere);
+    curl.easy_cleanup(easy);
 }
 
 TEST(NMHTTP, RefusesASecondGetWhileOneRuns) {
