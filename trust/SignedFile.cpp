@@ -23,8 +23,8 @@ struct SignatureBlock {
 
 enum class BlockSearch { Found, Missing, Malformed };
 
-// Splits off the lines after the last line break of `text`.
-std::string_view lastLine(std::string_view& text) {
+// Gives what follows the last line break of `text` and leaves `text` before it.
+std::string_view takeLastLine(std::string_view& text) {
     const std::size_t newline = text.rfind('\n');
     const std::string_view line =
         newline == std::string_view::npos ? text : text.substr(newline + 1);
@@ -40,12 +40,13 @@ BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
         rest.remove_suffix(1);
     if (std::count(rest.begin(), rest.end(), '\n') < 3)
         return BlockSearch::Malformed;
-    block.globalSignature = lastLine(rest);
-    const std::string_view trusted = lastLine(rest);
-    block.signature = lastLine(rest);
+    block.globalSignature = takeLastLine(rest);
+    const std::string_view trusted = takeLastLine(rest);
+    block.signature = takeLastLine(rest);
     // The untrusted comment's line may begin after content without a final line break.
-    const std::size_t lineStart = rest.rfind('\n') == std::string_view::npos ? 0 : rest.rfind('\n') + 1;
-    const std::size_t untrusted = rest.find(kUntrustedPrefix, lineStart);
+    const std::size_t lastBreak = rest.rfind('\n');
+    const std::size_t untrusted =
+        rest.find(kUntrustedPrefix, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
     if (untrusted == std::string_view::npos || !trusted.starts_with(kTrustedPrefix))
         return BlockSearch::Malformed;
     block.content = file.substr(0, untrusted);
@@ -101,16 +102,24 @@ std::optional<std::string_view> field(std::string_view comment, std::string_view
     return std::nullopt;
 }
 
-// A timestamp that is not a plain number of seconds is not believed.
-std::optional<std::optional<std::int64_t>> timestampOf(std::string_view comment) {
-    const auto text = field(comment, "timestamp");
-    if (!text)
-        return std::optional<std::int64_t>();
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || value < 0)
-        return std::nullopt;
-    return std::optional<std::int64_t>(value);
+// What the signed trusted comment says of the file.
+struct TrustedComment {
+    std::optional<std::string_view> fileName;
+    std::optional<std::int64_t> timestamp; // seconds since 1970
+};
+
+// Nothing when the comment carries a timestamp that is not a plain number of
+// seconds: a time the program cannot read is not believed.
+std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
+    TrustedComment result{field(comment, "file"), std::nullopt};
+    if (const auto text = field(comment, "timestamp")) {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (error != std::errc() || end != text->data() + text->size() || value < 0)
+            return std::nullopt;
+        result.timestamp = value;
+    }
+    return result;
 }
 
 } // namespace
@@ -130,23 +139,21 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
     if (!isAuthentic(block, policy.Keys))
         return {TSignatureVerdict::NotValid, {}, {}};
 
-    const auto timestamp = timestampOf(block.trustedComment);
-    if (!timestamp)
+    const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
+    if (!comment)
         return {TSignatureVerdict::NotValid, {}, {}};
-    const auto fail = [&timestamp](TSignatureVerdict verdict) {
-        return TVerifiedFile{verdict, {}, *timestamp};
+    const std::optional<std::int64_t> signedAt = comment->timestamp;
+    const auto fail = [signedAt](TSignatureVerdict verdict) {
+        return TVerifiedFile{verdict, {}, signedAt};
     };
-    if (const auto name = field(block.trustedComment, "file"); name && *name != policy.FileName)
+    if (comment->fileName && *comment->fileName != policy.FileName)
         return fail(TSignatureVerdict::ForAnotherFile);
-    if (*timestamp) {
-        const std::int64_t signedAt = **timestamp;
-        if (signedAt > policy.Now + kDay)
-            return fail(TSignatureVerdict::FromTheFuture);
-        if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
-            return fail(TSignatureVerdict::Replayed);
-    }
+    if (signedAt && *signedAt > policy.Now + kDay)
+        return fail(TSignatureVerdict::FromTheFuture);
+    if (signedAt && policy.NewestAccepted && *signedAt < *policy.NewestAccepted)
+        return fail(TSignatureVerdict::Replayed);
     if (policy.MaxAgeDays > 0 &&
-        (!*timestamp || policy.Now - **timestamp > std::int64_t{policy.MaxAgeDays} * kDay))
+        (!signedAt || policy.Now - *signedAt > std::int64_t{policy.MaxAgeDays} * kDay))
         return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, block.content, *timestamp};
+    return {TSignatureVerdict::Verified, block.content, signedAt};
 }
