@@ -2,14 +2,13 @@
 // suggestion line, beside a plain blocking libcurl GET of the same address in
 // the same process, against a loopback server that waits before it answers; and
 // the same check of a file signed with minisign, verified with the publisher's key.
+#include "tests/support/Minisign.h"
 #include "tests/support/ScriptedServer.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,34 +42,13 @@ ScriptedServer& serverWaiting(std::int64_t delayMs, const std::string& file = kF
 // folder for the settings that keep the newest signature.
 struct Publisher {
     Publisher() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           folder.filePath("config"));
-        run({"-G", "-W", "-p", folder.filePath("key.pub"), "-s", folder.filePath("key.key")});
-        QFile file(folder.filePath("update.txt"));
-        file.open(QIODevice::WriteOnly);
-        file.write(kFile.data(), static_cast<qint64>(kFile.size()));
-        file.close();
-        run({"-S", "-s", folder.filePath("key.key"), "-m", file.fileName()});
-        publicKey = read("key.pub").split('\n').value(1).toStdString();
-        signedFile = kFile + read("update.txt.minisig").toStdString();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
     }
 
-    void run(const QStringList& arguments) {
-        QProcess minisign;
-        minisign.start("minisign", arguments);
-        if (!minisign.waitForFinished() || minisign.exitCode() != 0)
-            qFatal("minisign failed: %s", minisign.readAllStandardError().data());
-    }
-
-    QByteArray read(const QString& name) {
-        QFile file(folder.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    QTemporaryDir folder;
-    std::string publicKey;
-    std::string signedFile;
+    QTemporaryDir config;
+    Minisign minisign;
+    std::string publicKey = minisign.makeKeys("publisher");
+    std::string signedFile = minisign.sign("publisher", kFile);
 };
 
 std::size_t keep(char* data, std::size_t, std::size_t count, void* body) {

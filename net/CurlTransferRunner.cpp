@@ -38,7 +38,6 @@ CurlTransferRunner::~CurlTransferRunner() = default;
 
 std::optional<CURLcode> CurlTransferRunner::run(CURL* easy) {
     const CurlApi& curl = Curl();
-    curl_ = &curl;
     const std::unique_ptr<CURLM, MultiCleanup> multi(curl.multi_init(), MultiCleanup{&curl});
     if (!multi)
         throw EHTTPError("libcurl could not make a multi handle");
@@ -101,7 +100,7 @@ int CurlTransferRunner::onTimer(CURLM*, long timeoutMs, void* runner) {
 void CurlTransferRunner::watch(curl_socket_t socket, int what, SocketWatch* watch) {
     if (!watch) {
         watch = new SocketWatch;
-        if (const CURLMcode rc = curl_->multi_assign(multi_, socket, watch); rc != CURLM_OK) {
+        if (const CURLMcode rc = Curl().multi_assign(multi_, socket, watch); rc != CURLM_OK) {
             delete watch;
             fail("libcurl could not follow a socket", rc);
             return;
@@ -127,14 +126,15 @@ void CurlTransferRunner::watch(curl_socket_t socket, int what, SocketWatch* watc
 void CurlTransferRunner::act(curl_socket_t socket, int events) {
     if (!loop_)
         return;
+    const CurlApi& curl = Curl();
     int stillRunning = 0;
-    if (const CURLMcode rc = curl_->multi_socket_action(multi_, socket, events, &stillRunning);
+    if (const CURLMcode rc = curl.multi_socket_action(multi_, socket, events, &stillRunning);
         rc != CURLM_OK) {
         fail("libcurl could not go on with the transfer", rc);
         return;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_->multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl.multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result_ = message->data.result;
             loop_->quit();
@@ -143,7 +143,7 @@ void CurlTransferRunner::act(curl_socket_t socket, int events) {
 }
 
 void CurlTransferRunner::fail(const char* what, CURLMcode code) {
-    failure_ = std::string(what) + ": " + curl_->multi_strerror(code);
+    failure_ = std::string(what) + ": " + Curl().multi_strerror(code);
     if (loop_)
         loop_->quit();
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 class QEventLoop;
-struct CurlApi;
 
 // Runs one libcurl transfer at a time inside the Qt event loop, as curl's own
 // event-loop examples do: libcurl says which sockets to watch (one
@@ -41,7 +40,6 @@ private:
     void act(curl_socket_t socket, int events);
     void fail(const char* what, CURLMcode code);
 
-    const CurlApi* curl_ = nullptr;
     CURLM* multi_ = nullptr; // only while a transfer runs
     QTimer timer_;
     QEventLoop* loop_ = nullptr;

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "ui/Unit1.h"
+
+#include <QPlainTextEdit>
 #include <QStringList>
 
 // Log lines of a check, as the tests expect them.
 namespace checklog {
+
+// The lines of a window's log.
+inline QStringList logOf(const TForm1& form) {
+    return form.Memo1->toPlainText().split('\n');
+}
 
 // The notifications of one request to a numeric host whose answer completed.
 inline const QStringList kCompleted{"Connected", "Transaction Completed", "Disconnected"};

@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QStringList logOf(const TForm1& form) {
-    return form.Memo1->toPlainText().split('\n');
-}
-
 QString onNginx(const char* path) {
     QString url = QString::fromStdString(nginxUrl(path));
     return url.replace("127.0.0.1", "localhost");
@@ -139,7 +135,7 @@ void CheckTest::logsEachOutcome() {
     form.NMHTTP1->TimeOut.stall = 1s;
     form.LabeledEdit5->setText(address);
     form.Button1Click();
-    QCOMPARE(logOf(form), QStringList{"Begin Update ..."} + log);
+    QCOMPARE(checklog::logOf(form), QStringList{"Begin Update ..."} + log);
 }
 
 void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
@@ -161,7 +157,7 @@ void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
         }
         form.LabeledEdit5->setText(address);
         form.Button1Click();
-        QCOMPARE(logOf(form).last(), "Check Setup Try Again");
+        QCOMPARE(checklog::logOf(form).last(), "Check Setup Try Again");
         QCOMPARE((QStringList{form.LabeledEdit1->text(), form.LabeledEdit2->text(),
                               form.LabeledEdit3->text()}),
                  shown);
@@ -199,7 +195,7 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(clock.elapsed() < 3000);
     QVERIFY(!form->isVisible());
-    QCOMPARE(logOf(*form).last(), "Check Setup Try Again");
+    QCOMPARE(checklog::logOf(*form).last(), "Check Setup Try Again");
     QVERIFY(!form->NMHTTP1->Busy());
     form.reset();
 }
@@ -223,7 +219,7 @@ void CheckTest::goesThroughTheEnvironmentsProxy() {
     const QStringList expected = QStringList{"Begin Update ...", "Host Resolved"} +
                                  checklog::kCompleted +
                                  checklog::analysed("1.0.0.0", "01/02/2026", "u", false);
-    QCOMPARE(logOf(form), expected);
+    QCOMPARE(checklog::logOf(form), expected);
 }
 
 QTEST_MAIN(CheckTest)

@@ -194,7 +194,7 @@ void HostileServerTest::endsInADefinedLog() {
     const qint64 elapsed = clock.elapsed();
 
     log.replaceInStrings("{address}", servers.address);
-    QCOMPARE(form.Memo1->toPlainText().split('\n'), QStringList{"Begin Update ..."} + log);
+    QCOMPARE(checklog::logOf(form), QStringList{"Begin Update ..."} + log);
     QVERIFY2(elapsed < seconds * 1000, qPrintable(QString::number(elapsed)));
     QVERIFY2(longestPause < 500, qPrintable(QString::number(longestPause)));
 }

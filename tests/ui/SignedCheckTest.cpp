@@ -1,4 +1,5 @@
 #include "CheckLog.h"
+#include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "ui/Unit1.h"
@@ -6,7 +7,6 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,10 +18,6 @@ const QByteArray kUpdateFile =
     "[/update]\n";
 
 constexpr qint64 kDay = 24 * 60 * 60;
-
-QStringList logOf(const TForm1& form) {
-    return form.Memo1->toPlainText().split('\n');
-}
 
 // The whole log of a check of a signed file that the check believed.
 QStringList verifiedLog() {
@@ -56,17 +52,15 @@ private slots:
     void refusesAnOlderFileAfterANewerOne();
 
 private:
-    // Makes a key pair NAME.pub and NAME.key; gives its public key.
-    QString makeKeys(const QString& name);
-    // The file as a publisher serves it: the content, then minisign's signature
-    // of it under this file name, made with these arguments.
-    QByteArray sign(const QString& key, const QByteArray& content, const QStringList& arguments,
+    // The file as a publisher serves it, signed by KEYS with these arguments.
+    QByteArray sign(const QString& keys, const QByteArray& content, const QStringList& arguments,
                     const QString& fileName = "update.txt");
     // Runs one whole check of the body with these keys; gives the log.
     QStringList check(const QByteArray& body, const QString& keys, int maxAgeDays = 0);
 
     const ProxyFreeEnvironment environment_;
     QTemporaryDir scratch_;
+    Minisign minisign_;
     QMap<QString, QString> publicKeys_;
 };
 
@@ -75,41 +69,20 @@ void SignedCheckTest::initTestCase() {
     // The newest signatures accepted are kept here, not in the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch_.filePath("config"));
     for (const char* name : {"first", "second", "stranger"})
-        publicKeys_[name] = makeKeys(name);
+        publicKeys_[name] = QString::fromStdString(minisign_.makeKeys(name));
 }
 
 void SignedCheckTest::init() {
     QDir(scratch_.filePath("config")).removeRecursively();
 }
 
-QString SignedCheckTest::makeKeys(const QString& name) {
-    QProcess minisign;
-    minisign.start("minisign", {"-G", "-W", "-f", "-p", scratch_.filePath(name + ".pub"), "-s",
-                                scratch_.filePath(name + ".key")});
-    if (!minisign.waitForFinished(30'000) || minisign.exitCode() != 0)
-        qFatal("minisign could not make a key pair: %s", minisign.readAllStandardError().data());
-    QFile pub(scratch_.filePath(name + ".pub"));
-    pub.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(pub.readAll()).split('\n').value(1).trimmed();
-}
-
-QByteArray SignedCheckTest::sign(const QString& key, const QByteArray& content,
+QByteArray SignedCheckTest::sign(const QString& keys, const QByteArray& content,
                                  const QStringList& arguments, const QString& fileName) {
-    QDir(scratch_.path()).mkpath("files");
-    const QString file = scratch_.filePath("files/" + fileName);
-    QFile out(file);
-    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    out.write(content);
-    out.close();
-    QProcess minisign;
-    minisign.start("minisign", QStringList{"-S", "-s", scratch_.filePath(key + ".key"), "-m", file,
-                                           "-x", file + ".minisig"} +
-                                   arguments);
-    if (!minisign.waitForFinished(30'000) || minisign.exitCode() != 0)
-        qFatal("minisign could not sign: %s", minisign.readAllStandardError().data());
-    QFile signature(file + ".minisig");
-    signature.open(QIODevice::ReadOnly);
-    return content + signature.readAll();
+    std::vector<std::string> further;
+    for (const QString& argument : arguments)
+        further.push_back(argument.toStdString());
+    return QByteArray::fromStdString(
+        minisign_.sign(keys.toStdString(), content.toStdString(), further, fileName.toStdString()));
 }
 
 QStringList SignedCheckTest::check(const QByteArray& body, const QString& keys, int maxAgeDays) {
@@ -119,7 +92,7 @@ QStringList SignedCheckTest::check(const QByteArray& body, const QString& keys, 
     form.SignatureMaxAgeDays = maxAgeDays;
     form.LabeledEdit5->setText(QString::fromStdString(server.url()));
     form.Button1Click();
-    return logOf(form);
+    return checklog::logOf(form);
 }
 
 void SignedCheckTest::believesOnlyWhatThePublisherSigned_data() {
@@ -202,18 +175,20 @@ void SignedCheckTest::refusesAnOlderFileAfterANewerOne() {
     form.PublisherKeys = ParsePublicKeys(publicKeys_["first"].toStdString()).value();
     form.LabeledEdit5->setText(QString::fromStdString(server.url()));
     form.Button1Click();
-    QCOMPARE(logOf(form).last(), "Download New File");
+    QCOMPARE(checklog::logOf(form).last(), "Download New File");
 
     TForm1 later;
     later.PublisherKeys = form.PublisherKeys;
     later.LabeledEdit5->setText(QString::fromStdString(server.url()));
     later.Button1Click();
-    QCOMPARE(logOf(later), QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
+    QCOMPARE(checklog::logOf(later),
+             QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
     QVERIFY(later.LabeledEdit1->text().isEmpty());
 
     // A refused file leaves the fields as the last successful check left them.
     form.Button1Click();
-    QCOMPARE(logOf(form), QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
+    QCOMPARE(checklog::logOf(form),
+             QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
     QCOMPARE(form.LabeledEdit1->text(), "9.2.0.1");
 }
 
