@@ -19,10 +19,11 @@ minisign -S -s "$demo/keys/demo.key" -m "$demo/keys/update.txt" -x "$demo/keys/u
 cat "$demo/keys/update.txt" "$demo/keys/update.txt.minisig" >"$demo/www/update.txt"
 public_key=$(sed -n 2p "$demo/keys/demo.pub")
 
+# A free loopback port, unless PORT names one: a fixed port may be taken.
 state=$demo/server
-export PORT=${PORT:-48123}
 scripts/serve.sh start "$state" "$PWD/$demo/www"
 trap 'scripts/serve.sh stop "$state"' EXIT
+port=$(cat "$state/port")
 
 # LC_ALL would rule over LC_TIME: its value goes to each other category instead.
 if [[ -n ${LC_ALL:-} ]]; then
@@ -33,5 +34,5 @@ if [[ -n ${LC_ALL:-} ]]; then
     unset LC_ALL
 fi
 BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh \
-    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$PORT/update.txt" \
+    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt" \
     -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"

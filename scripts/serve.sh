@@ -54,7 +54,8 @@ CONF
             exit 0
         fi
     done
-    echo "nginx could not start on ${PORT:-a free port}; see $state/error.log" >&2
+    echo "nginx could not start on ${PORT:-a free port}; the end of $state/error.log:" >&2
+    tail -n 5 "$state/error.log" >&2 || true
     exit 1
     ;;
 esac
