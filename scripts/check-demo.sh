@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # check-demo.sh PROBE — runs scripts/demo.sh under regional settings that are
-# not the sample's (LC_ALL, LC_TIME and LANG all set) and checks that its check
-# believes the signed sample and finds the newer release. PROBE is the library
+# not the sample's (LC_ALL, LC_TIME and LANG all set), with a proxy that answers
+# nothing in the environment, and checks that its check believes the signed
+# sample and finds the newer release. PROBE is the library
 # tests/package/ShowProbe.cpp, which presses "Check Version" and prints the log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 probe=$(realpath "$1")
 
 log=$(LC_ALL=de_DE.UTF-8 LC_TIME=en_US.UTF-8 LANG=ar_EG.UTF-8 QT_QPA_PLATFORM=offscreen \
+    http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
     SHOW_PROBE_CHECK=1 LD_PRELOAD="$probe" timeout 600 scripts/demo.sh | grep '^log:' || true)
 echo "$log"
 for line in "Signature Verified" "Date:01/12/2026" "Analyse Success" "Found New Version"; do

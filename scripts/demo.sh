@@ -33,6 +33,8 @@ if [[ -n ${LC_ALL:-} ]]; then
     done
     unset LC_ALL
 fi
+# The sample is served on loopback, which a desktop's proxy cannot reach.
+export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}${NO_PROXY:+,$NO_PROXY}"
 BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh \
     -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt" \
     -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"
