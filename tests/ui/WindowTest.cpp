@@ -1,3 +1,4 @@
+#include "CheckLog.h"
 #include "Guards.h"
 #include "ui/BuildSettings.h"
 #include "ui/Unit1.h"
@@ -282,7 +283,7 @@ void WindowTest::enterStartsTheCheckExceptInTheLog() {
 
     form.LabeledEdit5->setFocus();
     QTest::keyClick(form.LabeledEdit5, Qt::Key_Return);
-    QCOMPARE(form.Memo1->toPlainText().split('\n').first(), "Begin Update ...");
+    QCOMPARE(checklog::logOf(form).first(), "Begin Update ...");
 
     form.Memo1->clear();
     form.Memo1->setFocus();
@@ -320,7 +321,7 @@ void WindowTest::altKeysPressTheButtons() {
 
     // A mnemonic presses its button as a click the user can see, a moment later.
     QTest::keyClick(form.windowHandle(), Qt::Key_C, Qt::AltModifier);
-    QTRY_COMPARE(form.Memo1->toPlainText().split('\n').first(), "Begin Update ...");
+    QTRY_COMPARE(checklog::logOf(form).first(), "Begin Update ...");
 
     const MessageBoxCloser boxes;
     QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::AltModifier);
