@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <sodium.h>
 
 namespace {
@@ -13,9 +14,10 @@ constexpr std::string_view kUntrustedPrefix = "untrusted comment:";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 constexpr std::int64_t kDay = 24 * 60 * 60;
 
-// The block's parts, as the file has them.
+// The block's parts, as the file has them; its first line begins at one of
+// the candidates, which only the signature can tell apart.
 struct SignatureBlock {
-    std::string_view content;
+    std::vector<std::string_view> contents;
     std::string_view signature; // base64: algorithm, key id, signature
     std::string_view trustedComment;
     std::string_view globalSignature; // base64
@@ -24,11 +26,14 @@ struct SignatureBlock {
 enum class BlockSearch { Found, Missing, Malformed };
 
 // Gives what follows the last line break of `text` and leaves `text` before it.
+// A line that passed through a Windows editor ends in CR LF: the CR is not
+// part of the line.
 std::string_view takeLastLine(std::string_view& text) {
     const std::size_t newline = text.rfind('\n');
-    const std::string_view line =
-        newline == std::string_view::npos ? text : text.substr(newline + 1);
+    std::string_view line = newline == std::string_view::npos ? text : text.substr(newline + 1);
     text = newline == std::string_view::npos ? std::string_view() : text.substr(0, newline);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
     return line;
 }
 
@@ -43,13 +48,16 @@ BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
     block.globalSignature = takeLastLine(rest);
     const std::string_view trusted = takeLastLine(rest);
     block.signature = takeLastLine(rest);
-    // The untrusted comment's line may begin after content without a final line break.
+    // The untrusted comment's line may begin after content without a final line
+    // break, and that content may itself mention the comment.
     const std::size_t lastBreak = rest.rfind('\n');
-    const std::size_t untrusted =
-        rest.find(kUntrustedPrefix, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
-    if (untrusted == std::string_view::npos || !trusted.starts_with(kTrustedPrefix))
+    std::size_t untrusted = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    while ((untrusted = rest.find(kUntrustedPrefix, untrusted)) != std::string_view::npos) {
+        block.contents.push_back(file.substr(0, untrusted));
+        untrusted += kUntrustedPrefix.size();
+    }
+    if (block.contents.empty() || !trusted.starts_with(kTrustedPrefix))
         return BlockSearch::Malformed;
-    block.content = file.substr(0, untrusted);
     block.trustedComment = trusted.substr(kTrustedPrefix.size());
     return BlockSearch::Found;
 }
@@ -59,34 +67,47 @@ bool verify(const std::uint8_t* signature, const std::uint8_t* message, std::siz
     return crypto_sign_verify_detached(signature, message, size, key.Key.data()) == 0;
 }
 
-// Whether the block was made by one of the keys, over this content and this
-// trusted comment.
-bool isAuthentic(const SignatureBlock& block, const std::vector<TPublicKey>& keys) {
+using Hash = std::array<std::uint8_t, crypto_generichash_BYTES_MAX>;
+
+Hash hashOf(std::string_view content) {
+    Hash hash{};
+    crypto_generichash(hash.data(), hash.size(),
+                       reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                       nullptr, 0);
+    return hash;
+}
+
+// The signed content when the block was made by one of the keys, over that
+// content and this trusted comment.
+std::optional<std::string_view> authenticContent(const SignatureBlock& block,
+                                                 const std::vector<TPublicKey>& keys) {
     // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
     constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
     const auto signature = DecodeBase64(block.signature, kSignatureSize);
     const auto global = DecodeBase64(block.globalSignature, crypto_sign_BYTES);
     if (!signature || !global || (*signature)[0] != 'E' || (*signature)[1] != 'D')
-        return false;
-    const auto key = std::find_if(keys.begin(), keys.end(), [&signature](const TPublicKey& k) {
-        return std::equal(k.KeyId.begin(), k.KeyId.end(), signature->begin() + 2);
-    });
-    if (key == keys.end())
-        return false;
+        return std::nullopt;
+    const std::uint8_t* keyId = signature->data() + 2;
     const std::uint8_t* signatureBytes = signature->data() + 10;
-
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash{};
-    crypto_generichash(hash.data(), hash.size(),
-                       reinterpret_cast<const unsigned char*>(block.content.data()),
-                       block.content.size(), nullptr, 0);
-    if (!verify(signatureBytes, hash.data(), hash.size(), *key))
-        return false;
 
     // The global signature covers the signature and the trusted comment.
     std::vector<std::uint8_t> signedComment(signatureBytes, signatureBytes + crypto_sign_BYTES);
     signedComment.insert(signedComment.end(), block.trustedComment.begin(),
                          block.trustedComment.end());
-    return verify(global->data(), signedComment.data(), signedComment.size(), *key);
+
+    std::vector<Hash> hashes;
+    std::transform(block.contents.begin(), block.contents.end(), std::back_inserter(hashes),
+                   hashOf);
+    // A key id is only a hint: two keys may share one.
+    for (const TPublicKey& key : keys) {
+        if (!std::equal(key.KeyId.begin(), key.KeyId.end(), keyId) ||
+            !verify(global->data(), signedComment.data(), signedComment.size(), key))
+            continue;
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            if (verify(signatureBytes, hashes[i].data(), hashes[i].size(), key))
+                return block.contents[i];
+    }
+    return std::nullopt;
 }
 
 // The value of a "name:value" field of the trusted comment, whose fields are
@@ -104,22 +125,23 @@ std::optional<std::string_view> field(std::string_view comment, std::string_view
 
 // What the signed trusted comment says of the file.
 struct TrustedComment {
-    std::optional<std::string_view> fileName;
-    std::optional<std::int64_t> timestamp; // seconds since 1970
+    std::string_view fileName;
+    std::int64_t timestamp; // seconds since 1970
 };
 
-// Nothing when the comment carries a timestamp that is not a plain number of
-// seconds: a time the program cannot read is not believed.
+// Nothing unless the comment names the file and carries a plain number of
+// seconds as its time: a signature that does not say which file it is for, or
+// when it was made, could be replayed for any address at any time.
 std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
-    TrustedComment result{field(comment, "file"), std::nullopt};
-    if (const auto text = field(comment, "timestamp")) {
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error != std::errc() || end != text->data() + text->size() || value < 0)
-            return std::nullopt;
-        result.timestamp = value;
-    }
-    return result;
+    const auto fileName = field(comment, "file");
+    const auto text = field(comment, "timestamp");
+    if (!fileName || !text)
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < 0)
+        return std::nullopt;
+    return TrustedComment{*fileName, value};
 }
 
 } // namespace
@@ -136,24 +158,24 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
     case BlockSearch::Found:
         break;
     }
-    if (!isAuthentic(block, policy.Keys))
+    const std::optional<std::string_view> content = authenticContent(block, policy.Keys);
+    if (!content)
         return {TSignatureVerdict::NotValid, {}, {}};
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
     if (!comment)
         return {TSignatureVerdict::NotValid, {}, {}};
-    const std::optional<std::int64_t> signedAt = comment->timestamp;
+    const std::int64_t signedAt = comment->timestamp;
     const auto fail = [signedAt](TSignatureVerdict verdict) {
         return TVerifiedFile{verdict, {}, signedAt};
     };
-    if (comment->fileName && *comment->fileName != policy.FileName)
+    if (comment->fileName != policy.FileName)
         return fail(TSignatureVerdict::ForAnotherFile);
-    if (signedAt && *signedAt > policy.Now + kDay)
+    if (signedAt > policy.Now + kDay)
         return fail(TSignatureVerdict::FromTheFuture);
-    if (signedAt && policy.NewestAccepted && *signedAt < *policy.NewestAccepted)
+    if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
         return fail(TSignatureVerdict::Replayed);
-    if (policy.MaxAgeDays > 0 &&
-        (!signedAt || policy.Now - *signedAt > std::int64_t{policy.MaxAgeDays} * kDay))
+    if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
         return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, block.content, signedAt};
+    return {TSignatureVerdict::Verified, *content, signedAt};
 }

@@ -11,16 +11,19 @@
 // An update-information file may carry the publisher's signature: the four
 // lines of a minisign signature file appended to it (untrusted comment,
 // signature, trusted comment, global signature). The signed content is the exact
-// bytes before the block; only a final line break may follow the block.
+// bytes before the block; only a final line break may follow the block. The
+// block's lines may end in CR LF, as a signature file that passed through a
+// Windows editor does.
 
 // What a check may believe of a file, and why not.
 enum class TSignatureVerdict {
     Verified,
     Missing,        // no signature block
-    NotValid,       // a malformed block, a legacy signature, an unknown key, altered bytes
+    NotValid,       // a malformed block, a legacy signature, an unknown key, altered bytes,
+                    // a trusted comment without the file's name or the time of signing
     ForAnotherFile, // the trusted comment names another file
     Replayed,       // older than a signature already accepted from the same address
-    Expired,        // older than the age limit, or no timestamp under a limit
+    Expired,        // older than the age limit
     FromTheFuture,  // more than a day ahead of the clock
 };
 

@@ -57,7 +57,7 @@ std::string Minisign::sign(const std::string& keys, const std::string& content,
 }
 
 void Minisign::run(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), "minisign");
+    arguments.insert(arguments.begin(), MINISIGN_PROGRAM);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -67,7 +67,7 @@ void Minisign::run(std::vector<std::string> arguments) const {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, "minisign", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, MINISIGN_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||

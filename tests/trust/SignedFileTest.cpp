@@ -11,6 +11,7 @@ namespace {
 struct Publisher {
     Minisign minisign;
     std::string publicKey = minisign.makeKeys("key");
+    std::string otherKey = minisign.makeKeys("other");
 };
 
 Publisher& publisher() {
@@ -31,6 +32,88 @@ TSignaturePolicy policy() {
             0};
 }
 
+// The file signed with a trusted comment of the publisher's own.
+std::string signedWithComment(const std::string& content, const std::string& comment) {
+    return publisher().minisign.sign("key", content, {"-t", comment});
+}
+
+// The block's lines ended by CR LF, the content left as it was.
+std::string withCrLfBlock(const std::string& file) {
+    const std::size_t block = file.rfind("untrusted comment:");
+    std::string result = file.substr(0, block);
+    for (const char c : file.substr(block))
+        result += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return result;
+}
+
+// The other key's Ed25519 key under the publisher's key id.
+TPublicKey impostorWithTheSameId() {
+    TPublicKey impostor = ParsePublicKey(publisher().otherKey).value();
+    impostor.KeyId = ParsePublicKey(publicKey()).value().KeyId;
+    return impostor;
+}
+
+struct SignatureCase {
+    const char* name;
+    std::string file;
+    std::vector<TPublicKey> keys;
+    TSignatureVerdict verdict;
+};
+
+TEST(VerifySignedFile, HoldsEachSignatureToItsKeysAndTrustedComment) {
+    const std::string content = "[update]<ver>2.0.0.0</ver>[/update]\n";
+    const std::string now = std::to_string(std::time(nullptr));
+    const std::vector<TPublicKey> keys = ParsePublicKeys(publicKey()).value();
+    const TPublicKey impostor = impostorWithTheSameId();
+    using enum TSignatureVerdict;
+    const SignatureCase cases[] = {
+        {"minisign's default comment", signedFile(content), keys, Verified},
+        {"a comment of the publisher's own with both fields",
+         signedWithComment(content, "release 2.0\ttimestamp:" + now + "\tfile:update.txt"), keys,
+         Verified},
+        {"timestamp:12a", signedWithComment(content, "timestamp:12a\tfile:update.txt"), keys,
+         NotValid},
+        {"timestamp:", signedWithComment(content, "timestamp:\tfile:update.txt"), keys, NotValid},
+        {"timestamp:-5", signedWithComment(content, "timestamp:-5\tfile:update.txt"), keys,
+         NotValid},
+        {"timestamp:+5", signedWithComment(content, "timestamp:+5\tfile:update.txt"), keys,
+         NotValid},
+        {"a timestamp of 2^70",
+         signedWithComment(content, "timestamp:1180591620717411303424\tfile:update.txt"), keys,
+         NotValid},
+        {"filename:update.txt",
+         signedWithComment(content, "timestamp:" + now + "\tfilename:update.txt"), keys, NotValid},
+        {"file:update.txt.bak",
+         signedWithComment(content, "timestamp:" + now + "\tfile:update.txt.bak"), keys,
+         ForAnotherFile},
+        {"no file:", signedWithComment(content, "timestamp:" + now), keys, NotValid},
+        {"no timestamp:", signedWithComment(content, "file:update.txt"), keys, NotValid},
+        {"a CR LF block", withCrLfBlock(signedFile(content)), keys, Verified},
+        {"a CR LF block without its final line break",
+         withCrLfBlock(signedFile(content)).substr(0, withCrLfBlock(signedFile(content)).size() - 1),
+         keys, Verified},
+        {"the block's words inside content without a final line break",
+         signedFile("[update][/update] untrusted comment: in the text"), keys, Verified},
+        {"the block's words twice inside content",
+         signedFile("untrusted comment: untrusted comment:"), keys, Verified},
+        {"two keys sharing an id, the signer second", signedFile(content), {impostor, keys[0]},
+         Verified},
+        {"two keys sharing an id, the signer first", signedFile(content), {keys[0], impostor},
+         Verified},
+        {"only the key that shares the signer's id", signedFile(content), {impostor}, NotValid},
+    };
+    for (const SignatureCase& row : cases) {
+        TSignaturePolicy policy = ::policy();
+        policy.Keys = row.keys;
+        const TVerifiedFile verified = VerifySignedFile(row.file, policy);
+        EXPECT_EQ(verified.Verdict, row.verdict) << row.name;
+        if (row.verdict == Verified) {
+            EXPECT_EQ(verified.Content, row.file.substr(0, row.file.rfind("untrusted comment:")))
+                << row.name;
+        }
+    }
+}
+
 TEST(VerifySignedFile, TakesTheBytesBeforeTheBlockAsTheyStand) {
     for (const std::string& content :
          {std::string("[update]<ver>1.0.0.0</ver>[/update]\n"),
@@ -49,7 +132,7 @@ TEST(VerifySignedFile, AllowsOnlyOneLineBreakAfterTheBlock) {
     ASSERT_TRUE(file.ends_with('\n'));
     file.pop_back();
     EXPECT_EQ(VerifySignedFile(file, policy()).Verdict, TSignatureVerdict::Verified);
-    for (const char* after : {"\n\n", "\nmore text\n", " ", "\r\n"})
+    for (const char* after : {"\n\n", "\nmore text\n", " ", "\r\r\n"})
         EXPECT_EQ(VerifySignedFile(file + after, policy()).Verdict, TSignatureVerdict::NotValid)
             << after;
 }

@@ -135,10 +135,14 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned_data() {
         << sign("second", kUpdateFile, {"-t", trustedComment(now - kDay)}) << both << 2
         << verifiedLog();
     QTest::newRow("no timestamp under an age limit")
-        << sign("second", kUpdateFile, {"-t", "release 9.2"}) << both << 2
-        << refusedLog("Signature Expired");
+        << sign("second", kUpdateFile, {"-t", "release 9.2\tfile:update.txt"}) << both << 2
+        << refusedLog("Signature Not Valid");
     QTest::newRow("no timestamp, no age limit")
-        << sign("second", kUpdateFile, {"-t", "release 9.2"}) << both << 0 << verifiedLog();
+        << sign("second", kUpdateFile, {"-t", "release 9.2\tfile:update.txt"}) << both << 0
+        << refusedLog("Signature Not Valid");
+    QTest::newRow("a comment of the publisher's own without the file")
+        << sign("second", kUpdateFile, {"-t", QStringLiteral("timestamp:%1").arg(now)}) << both
+        << 0 << refusedLog("Signature Not Valid");
     QTest::newRow("no keys configured: the block is text outside the section")
         << valid << QString() << 0
         << checklog::kCompleted +
