@@ -3,13 +3,13 @@
 // the same process, against a loopback server that waits before it answers; and
 // the same check of a file signed with minisign, verified with the publisher's key.
 #include "tests/support/Minisign.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -41,11 +41,8 @@ ScriptedServer& serverWaiting(std::int64_t delayMs, const std::string& file = kF
 // A throwaway key pair made with minisign, kFile signed with it, and a scratch
 // folder for the settings that keep the newest signature.
 struct Publisher {
-    Publisher() {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-    }
-
     QTemporaryDir config;
+    ScopedEnvironment configHome{"XDG_CONFIG_HOME", config.path().toStdString()};
     Minisign minisign;
     std::string publicKey = minisign.makeKeys("publisher");
     std::string signedFile = minisign.sign("publisher", kFile);

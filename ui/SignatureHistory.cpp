@@ -1,41 +1,95 @@
 #include "ui/SignatureHistory.h"
 
+#include "trust/RecordAddress.h"
+#include "ui/BuildSettings.h"
+
 #include <QDebug>
-#include <QSettings>
-#include <QUrl>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <chrono>
 
 namespace {
 
-// An address as one key: QSettings reads slashes as groups.
-QString keyOf(const QString& address) {
-    return "newest-signature/" + QString::fromLatin1(QUrl::toPercentEncoding(address));
+std::string recordAddress(const QString& address) {
+    return RecordAddress(address.toStdString());
+}
+
+QString lockError(QLockFile::LockError error) {
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another copy of the program holds its lock");
+    case QLockFile::PermissionError:
+        return QStringLiteral("its lock cannot be made there");
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("its lock cannot be taken");
 }
 
 } // namespace
 
-SignatureHistory::SignatureHistory() = default;
-SignatureHistory::~SignatureHistory() = default;
+SignatureHistory::SignatureHistory()
+    : SignatureHistory(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       "/" + BuildSettings::kName + "/signatures.conf") {}
 
-QSettings& SignatureHistory::settings() const {
-    // update-checker/signatures.conf in the desktop's standard configuration folder.
-    if (!settings_)
-        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                "update-checker", "signatures");
-    return *settings_;
-}
+SignatureHistory::SignatureHistory(QString fileName) : fileName_(std::move(fileName)) {}
 
 std::optional<std::int64_t> SignatureHistory::newest(const QString& address) const {
-    bool isNumber = false;
-    const std::int64_t timestamp = settings().value(keyOf(address)).toLongLong(&isNumber);
-    return isNumber ? std::optional(timestamp) : std::nullopt;
+    const std::optional<TSignatureRecords> records = read();
+    return records ? records->Newest(recordAddress(address)) : std::nullopt;
 }
 
 void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
-    if (const auto kept = newest(address); kept && *kept >= timestamp)
+    if (!QDir().mkpath(QFileInfo(fileName_).path())) {
+        cannotKeep(QStringLiteral("its folder cannot be made"));
         return;
-    settings().setValue(keyOf(address), static_cast<qlonglong>(timestamp));
-    settings().sync();
-    if (settings().status() != QSettings::NoError)
-        qWarning().noquote() << "The newest signature could not be kept in"
-                             << settings().fileName();
+    }
+    QLockFile lock(fileName_ + ".lock");
+    if (!lock.tryLock(std::chrono::seconds(5))) {
+        cannotKeep(lockError(lock.error()));
+        return;
+    }
+    // Another copy may have written a newer time since this one last read.
+    std::optional<TSignatureRecords> records = read();
+    if (!records || !records->Accept(recordAddress(address), timestamp))
+        return;
+    QSaveFile file(fileName_);
+    const std::string text = records->Text();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit())
+        cannotKeep(file.errorString());
+}
+
+std::optional<TSignatureRecords> SignatureHistory::read() const {
+    QFile file(fileName_);
+    if (!file.exists())
+        return TSignatureRecords::Parse({});
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "The record of accepted signatures" << fileName_
+                             << "cannot be read:" << file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    TSignatureRecords records = TSignatureRecords::Parse(text.toStdString());
+    if (!records.UnreadableLines().empty()) {
+        QStringList numbers;
+        for (const std::size_t line : records.UnreadableLines())
+            numbers << QString::number(line);
+        qWarning().noquote() << "The record of accepted signatures" << fileName_
+                             << "has lines that are not an address and a time, left as they are:"
+                             << numbers.join(", ");
+    }
+    return records;
+}
+
+void SignatureHistory::cannotKeep(const QString& why) const {
+    qWarning().noquote() << "The newest signature could not be kept in" << fileName_ + ":" << why;
 }

@@ -1,27 +1,34 @@
 #pragma once
 
+#include "trust/SignatureRecords.h"
+
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
-class QSettings;
-
-// When the newest signature accepted from each address was made, kept in the
-// user's settings so that an older signed file replayed later is not believed.
-// Only a build that verifies signatures reads or writes it.
+// When the newest signature accepted from each address was made, kept in a
+// file of the user's settings so that an older signed file replayed later is
+// not believed. Only a build that verifies signatures reads or writes it. Each
+// use reads the file afresh, and a time is written under a lock and only when
+// it is newer than the file's, so that copies of the program running at once
+// never move a record backwards. A file that cannot be read or written leaves
+// the check working; standard error says which file and why.
 class SignatureHistory {
 public:
+    // signatures.conf in the program's folder of the desktop's configuration.
     SignatureHistory();
-    ~SignatureHistory();
+    explicit SignatureHistory(QString fileName);
+
+    const QString& fileName() const { return fileName_; }
 
     std::optional<std::int64_t> newest(const QString& address) const;
     // Keeps the timestamp when it is newer than the one kept for the address.
     void accept(const QString& address, std::int64_t timestamp);
 
 private:
-    // Opened at the first use: a build without keys never touches the settings.
-    QSettings& settings() const;
+    // The records as the file holds them now; nothing when it cannot be read.
+    std::optional<TSignatureRecords> read() const;
+    void cannotKeep(const QString& why) const;
 
-    mutable std::unique_ptr<QSettings> settings_;
+    QString fileName_;
 };

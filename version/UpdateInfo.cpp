@@ -33,14 +33,14 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
     if (section.empty())
         return std::nullopt;
 
+    // Read whole before any of it is kept: a file with a good version and a bad
+    // date changes nothing.
+    TUpdateInfo read;
     const std::string_view versionText = ExtractBetween(section, "<ver>", "</ver>");
-    TFileVersion version;
-    StrToVersion(versionText, version);
-    Info.Version = version;
-
-    Info.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
-
-    Info.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
+    StrToVersion(versionText, read.Version);
+    read.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
+    read.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
+    Info = std::move(read);
 
     return TUpdateInfoLog{"Version:" + std::string(versionText),
                           "Date:" + DateToStr(Info.Date, dateSettings), "URL:" + Info.URL};

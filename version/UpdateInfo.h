@@ -31,8 +31,7 @@ using TUpdateInfoLog = std::array<std::string, 3>;
 // Reads the section "[name]" ... "[/name]" (the name lower-cased) of an
 // update-information file into Info and gives the lines to log. Gives nothing,
 // leaving Info alone, when the section is missing or empty. A version or date
-// that cannot be converted raises EConvertError; the fields of Info set before
-// the failing one keep their new values. A missing or empty version element gives
+// that cannot be converted raises EConvertError and leaves Info alone. A missing or empty version element gives
 // version 0.0.0.0; a missing url element an empty URL.
 std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
                                                   std::string_view SectionName,

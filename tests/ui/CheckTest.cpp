@@ -1,9 +1,9 @@
 #include "CheckLog.h"
 #include "Guards.h"
+#include "TestWindow.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
-#include "ui/Unit1.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -131,7 +131,7 @@ void CheckTest::logsEachOutcome() {
     if (log.last() == "Check Setup Try Again" && !log.contains("Can't Find Information"))
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: \\S.*"));
 
-    TForm1 form;
+    TestForm form;
     form.NMHTTP1->TimeOut.stall = 1s;
     form.LabeledEdit5->setText(address);
     form.Button1Click();
@@ -139,7 +139,7 @@ void CheckTest::logsEachOutcome() {
 }
 
 void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
-    TForm1 form;
+    TestForm form;
     form.LabeledEdit5->setText(onNginx("/update-newer.txt"));
     form.Button1Click();
     const QStringList shown{"9.2.0.1", "http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz",
@@ -161,11 +161,13 @@ void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
         QCOMPARE((QStringList{form.LabeledEdit1->text(), form.LabeledEdit2->text(),
                               form.LabeledEdit3->text()}),
                  shown);
+        // A good version beside a bad date is not half kept either.
+        QCOMPARE(VersionToStr(form.NewInfo.Version), "9.2.0.1");
     }
 }
 
 void CheckTest::checkButtonIsDisabledWhileACheckRuns() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Button1->setFocus();
@@ -182,7 +184,7 @@ void CheckTest::checkButtonIsDisabledWhileACheckRuns() {
 
 void CheckTest::closingTheWindowEndsAStalledCheck() {
     ScriptedServer server(scripts::neverAnswer());
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TestForm>();
     form->show();
     form->LabeledEdit5->setText(QString::fromStdString(server.url()));
     QElapsedTimer clock;
@@ -211,7 +213,7 @@ void CheckTest::goesThroughTheEnvironmentsProxy() {
                 "200 OK", updateFile("<ver>1.0.0.0</ver><date>01/02/2026</date><url>u</url>")));
     });
     const ScopedEnvironment httpProxy("http_proxy", proxy.url(""));
-    TForm1 form;
+    TestForm form;
     form.LabeledEdit5->setText("http://update.invalid/update.txt");
     form.Button1Click();
 
@@ -222,5 +224,5 @@ void CheckTest::goesThroughTheEnvironmentsProxy() {
     QCOMPARE(checklog::logOf(form), expected);
 }
 
-QTEST_MAIN(CheckTest)
+WINDOW_TEST_MAIN(CheckTest)
 #include "CheckTest.moc"

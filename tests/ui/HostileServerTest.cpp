@@ -1,9 +1,9 @@
 #include "CheckLog.h"
+#include "TestWindow.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TlsServer.h"
-#include "ui/Unit1.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -173,7 +173,7 @@ void HostileServerTest::endsInADefinedLog() {
     QFETCH(int, seconds);
 
     const Scenario servers = kScenarios.at(scenario)();
-    TForm1 form;
+    TestForm form;
     form.NMHTTP1->TimeOut.stall = 1s;
     form.NMHTTP1->TimeOut.total = 3s;
     form.NMHTTP1->CAFile = TlsServer::authorityFile();
@@ -199,5 +199,5 @@ void HostileServerTest::endsInADefinedLog() {
     QVERIFY2(longestPause < 500, qPrintable(QString::number(longestPause)));
 }
 
-QTEST_MAIN(HostileServerTest)
+WINDOW_TEST_MAIN(HostileServerTest)
 #include "HostileServerTest.moc"

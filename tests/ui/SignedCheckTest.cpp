@@ -1,15 +1,19 @@
 #include "CheckLog.h"
+#include "TestWindow.h"
 #include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
-#include "ui/Unit1.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -50,6 +54,10 @@ private slots:
     void believesOnlyWhatThePublisherSigned_data();
     void believesOnlyWhatThePublisherSigned();
     void refusesAnOlderFileAfterANewerOne();
+    void keepsOneRecordPerAddressHoweverWritten();
+    void seesANewerRecordAnotherCopyWrote();
+    void checksOnWhenTheRecordCannotBeKept();
+    void readsPastACorruptRecord();
 
 private:
     // The file as a publisher serves it, signed by KEYS with these arguments.
@@ -57,23 +65,25 @@ private:
                     const QString& fileName = "update.txt");
     // Runs one whole check of the body with these keys; gives the log.
     QStringList check(const QByteArray& body, const QString& keys, int maxAgeDays = 0);
+    std::vector<TPublicKey> keysOf(const QString& name) const;
+    // A server that answers with each body in turn, the last one from then on.
+    static std::unique_ptr<ScriptedServer> serving(const QList<QByteArray>& bodies);
 
     const ProxyFreeEnvironment environment_;
-    QTemporaryDir scratch_;
+    // Where the window keeps its record: the test process's scratch settings.
+    const QString record_ = SignatureHistory().fileName();
     Minisign minisign_;
     QMap<QString, QString> publicKeys_;
 };
 
 void SignedCheckTest::initTestCase() {
-    QVERIFY(scratch_.isValid());
-    // The newest signatures accepted are kept here, not in the user's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch_.filePath("config"));
+    QVERIFY(!record_.startsWith(QDir::homePath() + "/.config/"));
     for (const char* name : {"first", "second", "stranger"})
         publicKeys_[name] = QString::fromStdString(minisign_.makeKeys(name));
 }
 
 void SignedCheckTest::init() {
-    QDir(scratch_.filePath("config")).removeRecursively();
+    QDir(QFileInfo(record_).path()).removeRecursively();
 }
 
 QByteArray SignedCheckTest::sign(const QString& keys, const QByteArray& content,
@@ -87,8 +97,7 @@ QByteArray SignedCheckTest::sign(const QString& keys, const QByteArray& content,
 
 QStringList SignedCheckTest::check(const QByteArray& body, const QString& keys, int maxAgeDays) {
     ScriptedServer server(scripts::answer("200 OK", body.toStdString()));
-    TForm1 form;
-    form.PublisherKeys = ParsePublicKeys(keys.toStdString()).value();
+    TestForm form(ParsePublicKeys(keys.toStdString()).value());
     form.SignatureMaxAgeDays = maxAgeDays;
     form.LabeledEdit5->setText(QString::fromStdString(server.url()));
     form.Button1Click();
@@ -141,8 +150,8 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned_data() {
         << sign("second", kUpdateFile, {"-t", "release 9.2\tfile:update.txt"}) << both << 0
         << refusedLog("Signature Not Valid");
     QTest::newRow("a comment of the publisher's own without the file")
-        << sign("second", kUpdateFile, {"-t", QStringLiteral("timestamp:%1").arg(now)}) << both
-        << 0 << refusedLog("Signature Not Valid");
+        << sign("second", kUpdateFile, {"-t", QStringLiteral("timestamp:%1").arg(now)}) << both << 0
+        << refusedLog("Signature Not Valid");
     QTest::newRow("no keys configured: the block is text outside the section")
         << valid << QString() << 0
         << checklog::kCompleted +
@@ -157,7 +166,7 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned() {
     QCOMPARE(check(body, keys, maxAgeDays), QStringList{"Begin Update ..."} + log);
     // Only a believed signature is kept; a build without keys keeps nothing.
     if (!log.contains("Signature Verified"))
-        QVERIFY(!QFileInfo::exists(scratch_.filePath("config/update-checker/signatures.conf")));
+        QVERIFY(!QFileInfo::exists(record_));
 }
 
 // A replayed older file must not hide a newer release: the newest signature
@@ -169,21 +178,14 @@ void SignedCheckTest::refusesAnOlderFileAfterANewerOne() {
     oldFile.replace("9.2.0.1", "9.1.0.0");
     const QByteArray older = sign("first", oldFile, {"-t", trustedComment(now - 10 * kDay)});
 
-    int served = 0;
-    ScriptedServer server([&](int socket, ScriptedServer&) {
-        ScriptedServer::readRequest(socket);
-        const QByteArray& body = served++ == 0 ? newer : older;
-        ScriptedServer::send(socket, ScriptedServer::response("200 OK", body.toStdString()));
-    });
-    TForm1 form;
-    form.PublisherKeys = ParsePublicKeys(publicKeys_["first"].toStdString()).value();
-    form.LabeledEdit5->setText(QString::fromStdString(server.url()));
+    const auto server = serving({newer, older});
+    TestForm form(keysOf("first"));
+    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
     form.Button1Click();
     QCOMPARE(checklog::logOf(form).last(), "Download New File");
 
-    TForm1 later;
-    later.PublisherKeys = form.PublisherKeys;
-    later.LabeledEdit5->setText(QString::fromStdString(server.url()));
+    TestForm later(keysOf("first"));
+    later.LabeledEdit5->setText(QString::fromStdString(server->url()));
     later.Button1Click();
     QCOMPARE(checklog::logOf(later),
              QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
@@ -196,5 +198,117 @@ void SignedCheckTest::refusesAnOlderFileAfterANewerOne() {
     QCOMPARE(form.LabeledEdit1->text(), "9.2.0.1");
 }
 
-QTEST_MAIN(SignedCheckTest)
+std::vector<TPublicKey> SignedCheckTest::keysOf(const QString& name) const {
+    return ParsePublicKeys(publicKeys_[name].toStdString()).value();
+}
+
+std::unique_ptr<ScriptedServer> SignedCheckTest::serving(const QList<QByteArray>& bodies) {
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return std::make_unique<ScriptedServer>([bodies, served](int socket, ScriptedServer&) {
+        ScriptedServer::readRequest(socket);
+        const QByteArray& body = bodies[std::min<int>((*served)++, bodies.size() - 1)];
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", body.toStdString()));
+    });
+}
+
+// However the address is written, an older file replayed under another spelling
+// of it is refused; the record names the address in one form.
+void SignedCheckTest::keepsOneRecordPerAddressHoweverWritten() {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const auto server = serving({sign("first", kUpdateFile, {"-t", trustedComment(now - 60)}),
+                                 sign("first", kUpdateFile, {"-t", trustedComment(now - 120)})});
+    const QString address = QString::fromStdString(server->url());
+    TestForm form(keysOf("first"));
+    form.LabeledEdit5->setText(address);
+    form.Button1Click();
+    QCOMPARE(checklog::logOf(form).last(), "Download New File");
+
+    const QString port = QString::number(server->port());
+    for (const QString& variant : {"HTTP://127.0.0.1:" + port + "/a/../update.txt#x",
+                                   "http://127.0.0.1:" + port + "/./update.txt"}) {
+        form.LabeledEdit5->setText(variant);
+        form.Button1Click();
+        QCOMPARE(checklog::logOf(form),
+                 QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
+    }
+    QFile file(record_);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QCOMPARE(text.count(" = "), 1);
+    QVERIFY2(text.contains(address + " = " + QString::number(now - 60) + "\n"), qPrintable(text));
+}
+
+// Another copy of the program, running at once, has accepted a newer file from
+// the address: this copy reads that before it believes an older one.
+void SignedCheckTest::seesANewerRecordAnotherCopyWrote() {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const auto server = serving({sign("first", kUpdateFile, {"-t", trustedComment(now - 60)})});
+    const QString address = QString::fromStdString(server->url());
+    TestForm form(keysOf("first"));
+    form.LabeledEdit5->setText(address);
+    form.Button1Click();
+    QCOMPARE(checklog::logOf(form).last(), "Download New File");
+
+    QProcess otherCopy;
+    otherCopy.start("sh", {"-c", R"(printf '%s = %s\n' "$1" "$2" >"$3")", "sh", address,
+                           QString::number(now), record_});
+    QVERIFY(otherCopy.waitForFinished(10'000) && otherCopy.exitCode() == 0);
+
+    form.Button1Click();
+    QCOMPARE(checklog::logOf(form),
+             QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
+    SignatureHistory history(record_);
+    history.accept(address, now - 30);
+    QCOMPARE(history.newest(address), now);
+}
+
+// A record that cannot be written costs the check nothing; standard error
+// says which file and why.
+void SignedCheckTest::checksOnWhenTheRecordCannotBeKept() {
+    // Even root cannot make a folder where a file stands.
+    const QString folder = QFileInfo(record_).path();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^The newest signature could not be kept in " +
+                                            QRegularExpression::escape(record_) +
+                                            ": its folder cannot be made$"));
+    QCOMPARE(check(sign("first", kUpdateFile, {}), publicKeys_["first"]),
+             QStringList{"Begin Update ..."} + verifiedLog());
+    QFile::remove(folder);
+}
+
+// Lines of the record that are not records are reported and kept; the check
+// believes the file and keeps its time beside them.
+void SignedCheckTest::readsPastACorruptRecord() {
+    QVERIFY(QDir().mkpath(QFileInfo(record_).path()));
+    const QByteArray corrupt = "\x01\xff not a record\nhttp://x/update.txt = soon\n";
+    QFile file(record_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(corrupt);
+    file.close();
+
+    const QRegularExpression unreadable(
+        "^The record of accepted signatures " + QRegularExpression::escape(record_) +
+        " has lines that are not an address and a time, left as they are: 1, 2$");
+    // Read before the check, and again under the lock before the time is written.
+    QTest::ignoreMessage(QtWarningMsg, unreadable);
+    QTest::ignoreMessage(QtWarningMsg, unreadable);
+    QTest::failOnWarning(QRegularExpression("could not be kept"));
+    const auto server = serving({sign("first", kUpdateFile, {})});
+    TestForm form(keysOf("first"));
+    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    form.Button1Click();
+    QCOMPARE(checklog::logOf(form), QStringList{"Begin Update ..."} + verifiedLog());
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    QVERIFY(kept.startsWith(corrupt));
+    QVERIFY(kept.contains(QByteArray::fromStdString(server->url() + " = ")));
+}
+
+WINDOW_TEST_MAIN(SignedCheckTest)
 #include "SignedCheckTest.moc"

@@ -1,7 +1,7 @@
 #include "CheckLog.h"
 #include "Guards.h"
+#include "TestWindow.h"
 #include "ui/BuildSettings.h"
-#include "ui/Unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -89,7 +89,7 @@ private slots:
 };
 
 void WindowTest::startsWithItsOwnVersionDateAndAddress() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QFileInfo executable(QCoreApplication::applicationFilePath());
@@ -137,7 +137,7 @@ void WindowTest::placesEveryControl() {
     QFETCH(QString, text);
     QFETCH(bool, silver);
 
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* control = form.findChild<QWidget*>(name);
@@ -168,7 +168,7 @@ void WindowTest::labelsSitAboveTheirFields_data() {
 
 void WindowTest::labelsSitAboveTheirFields() {
     QFETCH(QString, name);
-    TForm1 form;
+    TestForm form;
     auto* field = form.findChild<QLineEdit*>(name);
     auto* label = form.findChild<QLabel*>(name + "Label");
     QCOMPARE(label->buddy(), field);
@@ -178,7 +178,7 @@ void WindowTest::labelsSitAboveTheirFields() {
 }
 
 void WindowTest::everyTextFits() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.font().pixelSize(), 11);
@@ -214,7 +214,7 @@ void WindowTest::everyTextIsLegible() {
     if (dark)
         QApplication::setPalette(darkPalette());
 
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
@@ -234,7 +234,7 @@ void WindowTest::everyTextIsLegible() {
 }
 
 void WindowTest::screenReadersNameEveryControl() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QList<std::pair<QWidget*, QString>> names{
@@ -260,7 +260,7 @@ void WindowTest::screenReadersNameEveryControl() {
 }
 
 void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), QSize(484, 304));
@@ -275,7 +275,7 @@ void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
 }
 
 void WindowTest::enterStartsTheCheckExceptInTheLog() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.Button1->isDefault());
@@ -296,7 +296,7 @@ void WindowTest::enterStartsTheCheckExceptInTheLog() {
 }
 
 void WindowTest::tabOrderFollowsTheGroups() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QStringList order;
@@ -313,7 +313,7 @@ void WindowTest::tabOrderFollowsTheGroups() {
 }
 
 void WindowTest::altKeysPressTheButtons() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.LabeledEdit5->clear();
@@ -335,13 +335,13 @@ void WindowTest::altKeysPressTheButtons() {
 }
 
 void WindowTest::downloadButtonIsFlatWithItsTooltip() {
-    TForm1 form;
+    TestForm form;
     QCOMPARE(form.SpeedButton1->toolTip(), "Download Now ...");
     QVERIFY(form.SpeedButton1->autoRaise());
 }
 
 void WindowTest::aboutBoxShowsAuthorMailAndAddress() {
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const MessageBoxCloser boxes;
@@ -374,7 +374,7 @@ void WindowTest::downloadOpensOnlyWebAddresses() {
     QFETCH(QString, address);
     QFETCH(bool, opened);
     QList<QUrl> handedOver;
-    TForm1 form([&handedOver](const QUrl& url) { handedOver << url; });
+    TestForm form({}, [&handedOver](const QUrl& url) { handedOver << url; });
 
     form.SpeedButton1Click();
     QVERIFY(handedOver.isEmpty());
@@ -400,7 +400,7 @@ void WindowTest::exitAndCloseEndTheProgramAlike_data() {
 
 void WindowTest::exitAndCloseEndTheProgramAlike() {
     QFETCH(bool, throughExit);
-    TForm1 form;
+    TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
@@ -417,5 +417,5 @@ void WindowTest::exitAndCloseEndTheProgramAlike() {
     QCOMPARE(lastWindowClosed.count(), 1);
 }
 
-QTEST_MAIN(WindowTest)
+WINDOW_TEST_MAIN(WindowTest)
 #include "WindowTest.moc"

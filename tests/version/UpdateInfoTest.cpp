@@ -155,20 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "[update]<ver>1.2.3.4</ver><date>31/2/2025</date>[/update]",
                     "[update]<ver>1.2.3.4</ver><date>2025-01-01</date>[/update]"));
 
-TEST(ParseUpdateInfo, KeepsTheFieldsSetBeforeAFailingStep) {
+TEST(ParseUpdateInfo, ChangesNothingWhenAStepFails) {
     TUpdateInfo info{{1, 2}, 3.0, "old"};
     EXPECT_THROW(
         ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>x</date><url>new</url>[/update]",
                             "Update", dayMonthYear(), info),
         EConvertError);
-    EXPECT_EQ(VersionToStr(info.Version), "2.0.0.0");
+    EXPECT_EQ(VersionToStr(info.Version), VersionToStr({1, 2}));
     EXPECT_EQ(info.Date, 3.0);
     EXPECT_EQ(info.URL, "old");
 
     EXPECT_THROW(ParseUpdateInfoText("[update]<ver>bad</ver><date>1/1/2025</date>[/update]",
                                      "Update", dayMonthYear(), info),
                  EConvertError);
-    EXPECT_EQ(VersionToStr(info.Version), "2.0.0.0");
+    EXPECT_EQ(VersionToStr(info.Version), VersionToStr({1, 2}));
 }
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {
