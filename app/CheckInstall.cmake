@@ -6,14 +6,14 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file IN ITEMS bin/update-checker share/applications/update-checker.desktop
-        share/icons/hicolor/scalable/apps/update-checker.svg share/metainfo/${METAINFO}
-        share/doc/update-checker/copyright)
+foreach(file IN ITEMS bin/${NAME} share/applications/${APP_ID}.desktop
+        share/icons/hicolor/scalable/apps/${NAME}.svg share/metainfo/${APP_ID}.metainfo.xml
+        share/man/man1/${NAME}.1.gz share/doc/${NAME}/copyright share/doc/${NAME}/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "${file} is not installed")
     endif()
 endforeach()
-file(STRINGS "${PREFIX}/share/applications/update-checker.desktop" entry)
-if(NOT "Exec=update-checker" IN_LIST entry OR NOT "Icon=update-checker" IN_LIST entry)
+file(STRINGS "${PREFIX}/share/applications/${APP_ID}.desktop" entry)
+if(NOT "Exec=${NAME}" IN_LIST entry OR NOT "Icon=${NAME}" IN_LIST entry)
     message(FATAL_ERROR "the desktop entry does not start the installed program")
 endif()

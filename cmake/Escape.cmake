@@ -24,3 +24,12 @@ function(xml_text out text)
     string(REPLACE "\"" "&quot;" text "${text}")
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
+
+# roff_text(<out> <text>): <text> as text of a manual page, where a backslash
+# starts an escape and a dot or quote at the start of a line a request.
+function(roff_text out text)
+    string(REPLACE "\\" "\\e" text "${text}")
+    string(REPLACE "-" "\\-" text "${text}")
+    string(REPLACE "\n" " " text "${text}")
+    set(${out} "\\&${text}" PARENT_SCOPE)
+endfunction()

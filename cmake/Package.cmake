@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a release build makes
 # update-checker_<version>_<arch>.deb of what `cmake --install` lays out.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME update-checker)
+set(CPACK_PACKAGE_NAME "${UPDATE_CHECKER_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find out whether a newer release has been published")
 set(CPACK_PACKAGE_DESCRIPTION "Shows its own version and date, fetches a short update-information
@@ -17,5 +17,6 @@ set(CPACK_STRIP_FILES ON)
 # opens, so neither shows in the program's file: both are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-liberation2")
+# Wayland desktops draw the window natively with Qt's Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-liberation2, qt6-wayland")
 include(CPack)

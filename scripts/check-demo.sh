@@ -13,7 +13,7 @@ trap 'rm -rf "$config"' EXIT
 
 log=$(LC_ALL=de_DE.UTF-8 LC_TIME=en_US.UTF-8 LANG=ar_EG.UTF-8 QT_QPA_PLATFORM=offscreen \
     http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 XDG_CONFIG_HOME="$config" \
-    SHOW_PROBE_CHECK=1 LD_PRELOAD="$probe" timeout 600 scripts/demo.sh | grep '^log:' || true)
+    SHOW_PROBE_CHECK=1 PROGRAM_PRELOAD="$probe" timeout 600 scripts/demo.sh | grep '^log:' || true)
 echo "$log"
 for line in "Signature Verified" "Date:01/12/2026" "Analyse Success" "Found New Version"; do
     grep -qx "log:$line" <<<"$log" || {

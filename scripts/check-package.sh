@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# check-package.sh DEB PROBE — checks a package made by scripts/package.sh: it
-# declares libcurl, and the program unpacked from it starts (offscreen) and
-# shows this build's version, read back from the stripped executable by the
-# probe library PROBE (tests/package/ShowProbe.cpp).
+# check-package.sh DEB PROBE — checks a package made by scripts/package.sh:
+# lintian finds no error and no warning, it declares libcurl, its program is
+# built with Debian's hardening, and the program unpacked from it starts
+# (offscreen) and shows this build's version, read back from the stripped
+# executable by the probe library PROBE (tests/package/ShowProbe.cpp).
 set -euo pipefail
 deb=$1
 probe=$2
@@ -11,6 +12,12 @@ fail() {
     exit 1
 }
 
+if ! report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
+    echo "$report" >&2
+    fail "lintian reports errors or warnings"
+fi
+echo "lintian: no errors, no warnings"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libcurl4* ]] || fail "the package does not depend on libcurl4"
@@ -18,8 +25,19 @@ echo "Depends: $depends"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
+program=$scratch/usr/bin/$(dpkg-deb -f "$deb" Package)
+
+dynamic=$(readelf -dW "$program")
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q "BIND_NOW" <<<"$dynamic" || fail "the program's relocations are not bound at start (BIND_NOW)"
+readelf -lW "$program" | grep -q "GNU_RELRO" || fail "the program has no read-only relocations"
+readelf -hW "$program" | grep -q "DYN" || fail "the program is not position-independent"
+grep -q "__stack_chk_fail" <<<"$symbols" || fail "the program has no stack protector"
+grep -v "__stack_chk_fail" <<<"$symbols" | grep -q "_chk@" || fail "the program has no fortified functions"
+echo "The program is hardened: BIND_NOW, RELRO, PIE, stack protector, fortified functions"
+
 shown=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" \
-    timeout 30 "$scratch/usr/bin/update-checker")
+    timeout 30 "$program")
 echo "$shown" | grep -qx "LabeledEdit4=1.0.0.0" ||
     fail "the unpacked program does not show version 1.0.0.0; it shows:
 $shown"

@@ -20,31 +20,37 @@ stop)
     exit 0
     ;;
 start)
-    root=$3
+    root=$(realpath -m "$3")
     stop
     mkdir -p "$state"
     rm -f "$state/port"
+    # nginx's own quoting, for paths that hold blanks, quotes or backslashes.
+    quoted() {
+        local text=${1//\\/\\\\}
+        printf '"%s"' "${text//\"/\\\"}"
+    }
     tries=20
     [[ -z ${PORT:-} ]] || tries=1
     for _ in $(seq "$tries"); do
         port=${PORT:-$((20000 + RANDOM % 40000))}
+        rm -f "$state/error.log"
         cat >"$state/nginx.conf" <<CONF
 daemon on;
 master_process off;
-pid $state/nginx.pid;
-error_log $state/error.log;
+pid $(quoted "$state/nginx.pid");
+error_log $(quoted "$state/error.log");
 events { worker_connections 64; }
 http {
-    access_log $state/access.log;
-    client_body_temp_path $state/body;
-    proxy_temp_path $state/proxy;
-    fastcgi_temp_path $state/fastcgi;
-    uwsgi_temp_path $state/uwsgi;
-    scgi_temp_path $state/scgi;
+    access_log $(quoted "$state/access.log");
+    client_body_temp_path $(quoted "$state/body");
+    proxy_temp_path $(quoted "$state/proxy");
+    fastcgi_temp_path $(quoted "$state/fastcgi");
+    uwsgi_temp_path $(quoted "$state/uwsgi");
+    scgi_temp_path $(quoted "$state/scgi");
     default_type text/plain;
     server {
         listen 127.0.0.1:$port;
-        root $root;
+        root $(quoted "$root");
     }
 }
 CONF
@@ -53,6 +59,8 @@ CONF
             echo "nginx serves $root on 127.0.0.1:$port"
             exit 0
         fi
+        # Another port helps only when this one was taken.
+        grep -q "Address already in use" "$state/error.log" 2>/dev/null || break
     done
     echo "nginx could not start on ${PORT:-a free port}; the end of $state/error.log:" >&2
     tail -n 5 "$state/error.log" >&2 || true
