@@ -72,8 +72,14 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::u32string withoutFormatMarks(std::u32string text) {
+// The text as the scanner reads it: without format marks, and without the
+// format's quoted literals.
+std::u32string readable(std::u32string text, const std::vector<std::u32string>& skipped) {
     std::erase_if(text, IsFormatMark);
+    for (const std::u32string& literal : skipped)
+        for (std::size_t at = text.find(literal); at != std::u32string::npos;
+             at = text.find(literal, at))
+            text.erase(at, literal.size());
     return text;
 }
 
@@ -101,25 +107,53 @@ std::optional<TShortDateFormat> TShortDateFormat::FromPattern(std::string_view p
     const std::optional<std::u32string> characters = DecodeUtf8(pattern);
     if (!characters)
         return std::nullopt;
+    const std::u32string& text = *characters;
     TShortDateFormat result;
     std::vector<Field> fieldOrder;
-    std::array<std::u32string, 2> between; // what stands between the fields
-    for (std::size_t i = 0; i < characters->size();) {
-        const char32_t c = (*characters)[i];
+    std::array<std::u32string, 2> between; // what stands between the fields, unquoted
+    const auto addLiteral = [&](const std::u32string& literal, bool quoted) {
+        if (!result.tokens_.empty() && result.tokens_.back().field == Field::Literal)
+            result.tokens_.back().literal += EncodeUtf8(literal);
+        else
+            result.tokens_.push_back({Field::Literal, 0, EncodeUtf8(literal)});
+        if (quoted)
+            result.skipped_.push_back(literal);
+        else if (fieldOrder.size() == 1 || fieldOrder.size() == 2)
+            between[fieldOrder.size() - 1] += literal;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = text[i];
+        if (c == U'\'') {
+            // Text in quotes is shown as it stands and skipped when reading, as
+            // the "г" after a Bulgarian year; two quotes are one quote.
+            if (i + 1 < text.size() && text[i + 1] == U'\'') {
+                addLiteral(U"'", false);
+                i += 2;
+                continue;
+            }
+            std::u32string quoted;
+            std::size_t end = i + 1;
+            for (;; ++end) {
+                if (end == text.size())
+                    return std::nullopt;
+                if (text[end] != U'\'')
+                    quoted += text[end];
+                else if (end + 1 < text.size() && text[end + 1] == U'\'')
+                    quoted += text[++end];
+                else
+                    break;
+            }
+            if (!quoted.empty())
+                addLiteral(quoted, true);
+            i = end + 1;
+            continue;
+        }
         std::size_t run = 1;
-        while (i + run < characters->size() && (*characters)[i + run] == c)
+        while (i + run < text.size() && text[i + run] == c)
             ++run;
         const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
         if (!letter) {
-            if (c == U'\'')
-                return std::nullopt;
-            const std::string text = EncodeUtf8(std::u32string(run, c));
-            if (!result.tokens_.empty() && result.tokens_.back().field == Field::Literal)
-                result.tokens_.back().literal += text;
-            else
-                result.tokens_.push_back({Field::Literal, 0, text});
-            if (fieldOrder.size() == 1 || fieldOrder.size() == 2)
-                between[fieldOrder.size() - 1].append(run, c);
+            addLiteral(std::u32string(run, c), false);
         } else {
             Field field;
             if (c == U'd' && run <= 2)
@@ -183,7 +217,7 @@ TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
     const std::optional<std::u32string> characters = DecodeUtf8(text);
     if (!characters)
         fail(text);
-    DateScanner scan(withoutFormatMarks(*characters));
+    DateScanner scan(readable(*characters, settings.format.skipped()));
     const auto [firstSeparator, secondSeparator] = settings.format.separators();
     const auto first = scan.number();
     if (!first || !scan.separator(firstSeparator))

@@ -11,8 +11,9 @@
 enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
 // A numeric short date format such as "d/M/yyyy", "M/d/yy", "dd.MM.yyyy",
-// "yyyy-MM-dd" or "d M yyyy": one day, one month and one year field, each written
-// with ASCII digits, and the literal text between them. Patterns and dates are
+// "yyyy-MM-dd", "d M yyyy" or "d.MM.yy 'г'.": one day, one month and one year
+// field, each written with ASCII digits, and the literal text around them. Text
+// in quotes is shown as written and skipped when reading. Patterns and dates are
 // UTF-8; format marks (such as the right-to-left marks of Arabic formats) are
 // shown as the pattern has them and ignored when reading.
 class TShortDateFormat {
@@ -24,9 +25,12 @@ public:
     DateOrder order() const { return order_; }
     // What separates the first field from the second, and the second from the
     // third: the first character between them that is neither a blank nor a
-    // format mark, or a blank when there is none. Most formats use one separator
+    // format mark nor quoted, or a blank when there is none. Most formats use one separator
     // twice; a few use two ("dd/MM yyyy").
     const std::array<char32_t, 2>& separators() const { return separators_; }
+
+    // The quoted literals, which reading skips.
+    const std::vector<std::u32string>& skipped() const { return skipped_; }
 
     // The date part of the value in this format.
     std::string format(TDateTime value) const;
@@ -40,6 +44,7 @@ private:
     };
 
     std::vector<Token> tokens_;
+    std::vector<std::u32string> skipped_;
     DateOrder order_ = DateOrder::DayMonthYear;
     std::array<char32_t, 2> separators_{U'/', U'/'};
 };

@@ -56,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"M/d/yy", "12/31/99", 1999, 12, 31},
         ReadCase{"dd.MM.yyyy", "15.03.2024", 2024, 3, 15},
         ReadCase{"dd.MM.yy", "15.03.24.", 2024, 3, 15},
+        ReadCase{"d.MM.yy 'г'.", "15.03.24 г.", 2024, 3, 15},
+        ReadCase{"d.MM.yy 'г'.", "15.03.24", 2024, 3, 15},
+        ReadCase{"d/M/yyyy 'r.'", "15/3/2024 r.", 2024, 3, 15},
         ReadCase{"d. M. yyyy", "15. 3. 2024", 2024, 3, 15},
         ReadCase{"yyyy-MM-dd", "2024-03-15", 2024, 3, 15},
         ReadCase{"yyyy-MM-dd", "24-3-15", 2024, 3, 15},
@@ -117,11 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"d/M/yyyy", "5/3/2024"}, FormatCase{"M/d/yy", "3/5/24"},
                     FormatCase{"dd/MM/yyyy", "05/03/2024"}, FormatCase{"dd.MM.yy", "05.03.24"},
                     FormatCase{"yyyy-MM-dd", "2024-03-05"}, FormatCase{"d. M. yyyy", "5. 3. 2024"},
-                    FormatCase{kArabic, "5\u200F/3\u200F/2024"}));
+                    FormatCase{kArabic, "5\u200F/3\u200F/2024"},
+                    FormatCase{"d.MM.yy 'г'.", "5.03.24 г."},
+                    FormatCase{"d/M/yyyy 'o''clock'", "5/3/2024 o'clock"},
+                    FormatCase{"d''M''yyyy", "5'3'2024"}));
 
 TEST(ShortDateFormat, RejectsPatternsThatAreNotThreeNumbers) {
     for (const char* pattern : {"d MMM yyyy", "dddd, MMMM d, yyyy", "dd/MM", "yyyy/dd/MM",
-                                "ddMMyyyy", "d/M/yyyy 'r.'", "d/M/yyyy g", ""})
+                                "ddMMyyyy", "d/M/yyyy 'r.", "d/M/yyyy g", ""})
         EXPECT_FALSE(TShortDateFormat::FromPattern(pattern).has_value()) << pattern;
 }
 
@@ -143,6 +149,10 @@ TEST(ShortDateFormat, TakesOrderAndSeparatorFromThePattern) {
     const auto mixed = TShortDateFormat::FromPattern("dd/MM yyyy");
     ASSERT_TRUE(mixed);
     EXPECT_EQ(mixed->separators(), (std::array{U'/', U' '}));
+    // Quoted text is not a separator.
+    const auto quoted = TShortDateFormat::FromPattern("d'x'.M'y'.yyyy");
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->separators(), (std::array{U'.', U'.'}));
     EXPECT_FALSE(TShortDateFormat::FromPattern("d/M/yyyy\xFF").has_value());
 }
 

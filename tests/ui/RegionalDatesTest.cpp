@@ -26,6 +26,8 @@ void RegionalDatesTest::followsTheLocale_data() {
                            << "05.03.24";
     QTest::newRow("C names the month, so ISO dates") << "C"
                                                      << "2024-03-05";
+    QTest::newRow("bg_BG, a quoted literal") << "bg_BG"
+                                             << "5.03.24 г.";
 }
 
 void RegionalDatesTest::followsTheLocale() {
@@ -62,6 +64,11 @@ void RegionalDatesTest::readsEveryLocalesDates() {
 
     const std::string shown = DateToStr(date, settings);
     QVERIFY2(reads(shown), shown.c_str());
+    // Where Qt writes the month as a number with ASCII digits, the program shows
+    // the date as Qt does: a format it could not follow would show as yyyy-MM-dd.
+    if (locale.zeroDigit() == "0" && !locale.dateFormat(QLocale::ShortFormat).contains("MMM"))
+        QCOMPARE(QString::fromStdString(shown),
+                 locale.toString(QDate(2024, 3, 15), QLocale::ShortFormat));
 
     const auto [first, second] = settings.format.separators();
     const QStringList fields =
