@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the fuzz targets
 # briefly, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the whole suite in the ordinary build, then the Debian package and the demo.
+# the whole suite again in a build that verifies signatures, from a copy of the
+# checkout whose path holds a blank, then the Debian package and the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,15 +22,29 @@ run_suite() { # build-dir cmake-options...
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DUPDATE_CHECKER_SANITIZE=ON
 
+# A user's checkout may live in "~/My Projects": the rest runs from a copy of
+# this one in such a folder.
+spaced="$PWD/build-spaced/My Projects/update-checker"
+rm -rf "$spaced"
+mkdir -p "$spaced"
+tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$spaced"
+
+# The tests set the keys they mean to test, whatever keys the build has: this
+# build has a publisher's key, as a build made the way the README says does.
 # A desktop's proxy settings must not reach the tests' loopback servers: the
 # tests clear them, which this dead proxy proves on every run.
-echo "== Every test, with a proxy that answers nothing in the environment"
-http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
-    run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Every test, in a build with a publisher's key, from a path with a blank, with a proxy that answers nothing"
+keys="$spaced/build/keys"
+mkdir -p "$keys"
+minisign -G -W -f -p "$keys/publisher.pub" -s "$keys/publisher.key" >/dev/null
+(cd "$spaced" && http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 \
+    run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p "$keys/publisher.pub")")
+probe="$spaced/build/tests/package/libshow_probe.so"
 
 echo "== The Debian package"
 scripts/package.sh
-scripts/check-package.sh build-release/update-checker_*.deb build/tests/package/libshow_probe.so
+scripts/check-package.sh build-release/update-checker_*.deb "$probe"
 
-echo "== The demo, under regional settings other than the sample's"
-scripts/check-demo.sh build/tests/package/libshow_probe.so
+echo "== The demo, from a path with a blank, under regional settings other than the sample's"
+"$spaced/scripts/check-demo.sh" "$probe"
