@@ -1,8 +1,8 @@
 // Preloaded into a program built by the project's scripts: when the program
 // enters its event loop, its window is built and shown. This presses "Check
-// Version" first when SHOW_PROBE_CHECK is set, then prints the text of every
-// field of the window (name=text) and every line of the log (log:line), and
-// ends the program.
+// Version" first when SHOW_PROBE_CHECK is set, then prints the desktop file
+// name the program gave (desktopFileName=name), the text of every field of the
+// window (name=text) and every line of the log (log:line), and ends the program.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +10,7 @@
 #include <cstdio>
 
 int QApplication::exec() {
+    std::printf("desktopFileName=%s\n", qPrintable(QGuiApplication::desktopFileName()));
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* check = window->findChild<QPushButton*>("Button1");
         if (check && qEnvironmentVariableIsSet("SHOW_PROBE_CHECK"))
