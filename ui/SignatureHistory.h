@@ -26,8 +26,10 @@ public:
     void accept(const QString& address, std::int64_t timestamp);
 
 private:
+    enum class Problems { Said, Unsaid };
     // The records as the file holds them now; nothing when it cannot be read.
-    std::optional<TSignatureRecords> read() const;
+    // Says what is wrong with the file on standard error unless told not to.
+    std::optional<TSignatureRecords> read(Problems problems = Problems::Said) const;
     void cannotKeep(const QString& why) const;
 
     QString fileName_;
