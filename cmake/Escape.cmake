@@ -33,3 +33,12 @@ function(roff_text out text)
     string(REPLACE "\n" " " text "${text}")
     set(${out} "\\&${text}" PARENT_SCOPE)
 endfunction()
+
+# rc_string(<out> <text>): <text> as a string of a resource script, quotes
+# included, where a quote is doubled and a backslash starts an escape.
+function(rc_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\"\"" text "${text}")
+    string(REPLACE "\n" " " text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()

@@ -1,9 +1,22 @@
 # stamp_version(<target> <major> <minor> <release> <build>)
-# Carries the version in the target's file as the note GetFileVersion reads.
+# Carries the version in the target's file where GetFileVersion reads it: an
+# ELF note on Linux, the VERSIONINFO resource on Windows, whose file
+# description is the program's title.
 function(stamp_version target major minor release build)
+    set(STAMP_VERSION "${major}.${minor}.${release}.${build}")
+    if(WIN32)
+        set(STAMP_COMMAS "${major},${minor},${release},${build}")
+        rc_string(RC_TITLE "${UPDATE_CHECKER_TITLE}")
+        rc_string(RC_AUTHOR "${UPDATE_CHECKER_AUTHOR}")
+        rc_string(RC_NAME "${UPDATE_CHECKER_NAME}")
+        rc_string(RC_FILE_NAME "${UPDATE_CHECKER_NAME}.exe")
+        set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+        configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionResource.rc.in" "${source}" @ONLY)
+        target_sources(${target} PRIVATE "${source}")
+        return()
+    endif()
     math(EXPR STAMP_MS "(${major} << 16) | ${minor}")
     math(EXPR STAMP_LS "(${release} << 16) | ${build}")
-    set(STAMP_VERSION "${major}.${minor}.${release}.${build}")
     set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_stamp.cpp")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionStamp.cpp.in" "${source}" @ONLY)
     target_sources(${target} PRIVATE "${source}")

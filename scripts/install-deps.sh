@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a purpose needs: "run" to build and start the
 # program, "demo" to serve it a sample file too, "package" to make its Debian
-# package, "test" to build and run every test, "bench" for the benchmarks.
+# package, "windows" to cross-build the Windows program and test it under
+# Wine, "test" to build and run every test, "bench" for the benchmarks.
 # Asks apt only when something is missing, and leaves no system service running
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
@@ -10,17 +11,21 @@ run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev c
     fonts-dejavu-core)
 demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file lintian)
-test=("${demo[@]}" "${package[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream desktop-file-utils)
+windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf automake libtool dpkg-dev
+    googletest)
+test=("${demo[@]}" "${package[@]}" "${windows[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
+    desktop-file-utils)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 
 case "${1:-}" in
 run) wanted=("${run[@]}") ;;
 demo) wanted=("${demo[@]}") ;;
 package) wanted=("${package[@]}") ;;
+windows) wanted=("${windows[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
 *)
-    echo "usage: $0 run|demo|package|test|bench" >&2
+    echo "usage: $0 run|demo|package|windows|test|bench" >&2
     exit 2
     ;;
 esac

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the fuzz targets
 # briefly, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the whole suite again in a build that verifies signatures, from a copy of the
-# checkout whose path holds a blank, then the Debian package and the demo.
+# checkout whose path holds a blank, then the Debian package and the demo, and
+# last the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,3 +49,6 @@ scripts/check-package.sh build-release/update-checker_*.deb "$probe"
 
 echo "== The demo, from a path with a blank, under regional settings other than the sample's"
 "$spaced/scripts/check-demo.sh" "$probe"
+
+echo "== The Windows build, its tests under Wine"
+scripts/windows.sh

@@ -1,40 +1,38 @@
 #include "trust/SignedFile.h"
 
-#include "tests/support/Minisign.h"
-
 #include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace {
 
-// One key pair for the whole test process.
-struct Publisher {
-    Minisign minisign;
-    std::string publicKey = minisign.makeKeys("key");
-    std::string otherKey = minisign.makeKeys("other");
-};
-
-Publisher& publisher() {
-    static Publisher one;
-    return one;
+// The files tests/trust/MakeSignedFiles.cmake signed with the real minisign.
+std::string readSigned(const std::string& name) {
+    std::ifstream in(std::string(SIGNED_FILES) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name << " is missing from " << SIGNED_FILES;
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const std::string& publicKey() {
-    return publisher().publicKey;
+// The RW... line of a key pair's public key.
+std::string publicKeyOf(const std::string& keys) {
+    const std::string text = readSigned(keys + ".pub");
+    const std::size_t line = text.find('\n') + 1;
+    return text.substr(line, text.find('\n', line) - line);
 }
 
-std::string signedFile(const std::string& content) {
-    return publisher().minisign.sign("key", content);
+std::string publicKey() {
+    return publicKeyOf("key");
+}
+
+std::string signedFile(const std::string& name) {
+    return readSigned(name + ".signed");
 }
 
 TSignaturePolicy policy() {
     return {ParsePublicKeys(publicKey()).value(), "update.txt", std::time(nullptr), std::nullopt,
             0};
-}
-
-// The file signed with a trusted comment of the publisher's own.
-std::string signedWithComment(const std::string& content, const std::string& comment) {
-    return publisher().minisign.sign("key", content, {"-t", comment});
 }
 
 // The block's lines ended by CR LF, the content left as it was.
@@ -48,7 +46,7 @@ std::string withCrLfBlock(const std::string& file) {
 
 // The other key's Ed25519 key under the publisher's key id.
 TPublicKey impostorWithTheSameId() {
-    TPublicKey impostor = ParsePublicKey(publisher().otherKey).value();
+    TPublicKey impostor = ParsePublicKey(publicKeyOf("other")).value();
     impostor.KeyId = ParsePublicKey(publicKey()).value().KeyId;
     return impostor;
 }
@@ -61,51 +59,38 @@ struct SignatureCase {
 };
 
 TEST(VerifySignedFile, HoldsEachSignatureToItsKeysAndTrustedComment) {
-    const std::string content = "[update]<ver>2.0.0.0</ver>[/update]\n";
-    const std::string now = std::to_string(std::time(nullptr));
     const std::vector<TPublicKey> keys = ParsePublicKeys(publicKey()).value();
     const TPublicKey impostor = impostorWithTheSameId();
+    const std::string crLf = withCrLfBlock(signedFile("default"));
     using enum TSignatureVerdict;
     const SignatureCase cases[] = {
-        {"minisign's default comment", signedFile(content), keys, Verified},
-        {"a comment of the publisher's own with both fields",
-         signedWithComment(content, "release 2.0\ttimestamp:" + now + "\tfile:update.txt"), keys,
+        {"minisign's default comment", signedFile("default"), keys, Verified},
+        {"a comment of the publisher's own with both fields", signedFile("both-fields"), keys,
          Verified},
-        {"timestamp:12a", signedWithComment(content, "timestamp:12a\tfile:update.txt"), keys,
-         NotValid},
-        {"timestamp:", signedWithComment(content, "timestamp:\tfile:update.txt"), keys, NotValid},
-        {"timestamp:-5", signedWithComment(content, "timestamp:-5\tfile:update.txt"), keys,
-         NotValid},
-        {"timestamp:+5", signedWithComment(content, "timestamp:+5\tfile:update.txt"), keys,
-         NotValid},
-        {"a timestamp of 2^70",
-         signedWithComment(content, "timestamp:1180591620717411303424\tfile:update.txt"), keys,
-         NotValid},
-        {"filename:update.txt",
-         signedWithComment(content, "timestamp:" + now + "\tfilename:update.txt"), keys, NotValid},
-        {"file:update.txt.bak",
-         signedWithComment(content, "timestamp:" + now + "\tfile:update.txt.bak"), keys,
-         ForAnotherFile},
-        {"no file:", signedWithComment(content, "timestamp:" + now), keys, NotValid},
-        {"no timestamp:", signedWithComment(content, "file:update.txt"), keys, NotValid},
-        {"a CR LF block", withCrLfBlock(signedFile(content)), keys, Verified},
-        {"a CR LF block without its final line break",
-         withCrLfBlock(signedFile(content))
-             .substr(0, withCrLfBlock(signedFile(content)).size() - 1),
-         keys, Verified},
+        {"timestamp:12a", signedFile("timestamp-12a"), keys, NotValid},
+        {"timestamp:", signedFile("timestamp-empty"), keys, NotValid},
+        {"timestamp:-5", signedFile("timestamp-minus-5"), keys, NotValid},
+        {"timestamp:+5", signedFile("timestamp-plus-5"), keys, NotValid},
+        {"a timestamp of 2^70", signedFile("timestamp-2-to-the-70"), keys, NotValid},
+        {"filename:update.txt", signedFile("filename"), keys, NotValid},
+        {"file:update.txt.bak", signedFile("file-bak"), keys, ForAnotherFile},
+        {"no file:", signedFile("no-file"), keys, NotValid},
+        {"no timestamp:", signedFile("no-timestamp"), keys, NotValid},
+        {"a CR LF block", crLf, keys, Verified},
+        {"a CR LF block without its final line break", crLf.substr(0, crLf.size() - 1), keys,
+         Verified},
         {"the block's words inside content without a final line break",
-         signedFile("[update][/update] untrusted comment: in the text"), keys, Verified},
-        {"the block's words twice inside content",
-         signedFile("untrusted comment: untrusted comment:"), keys, Verified},
+         signedFile("words-without-final-break"), keys, Verified},
+        {"the block's words twice inside content", signedFile("words-twice"), keys, Verified},
         {"two keys sharing an id, the signer second",
-         signedFile(content),
+         signedFile("default"),
          {impostor, keys[0]},
          Verified},
         {"two keys sharing an id, the signer first",
-         signedFile(content),
+         signedFile("default"),
          {keys[0], impostor},
          Verified},
-        {"only the key that shares the signer's id", signedFile(content), {impostor}, NotValid},
+        {"only the key that shares the signer's id", signedFile("default"), {impostor}, NotValid},
     };
     for (const SignatureCase& row : cases) {
         TSignaturePolicy policy = ::policy();
@@ -120,20 +105,24 @@ TEST(VerifySignedFile, HoldsEachSignatureToItsKeysAndTrustedComment) {
 }
 
 TEST(VerifySignedFile, TakesTheBytesBeforeTheBlockAsTheyStand) {
-    for (const std::string& content :
-         {std::string("[update]<ver>1.0.0.0</ver>[/update]\n"),
-          std::string("[update]<ver>1.0.0.0</ver>[/update] no final line break"),
-          std::string("untrusted comment: looks like a block\r\n"), std::string()}) {
-        const std::string file = signedFile(content);
+    const struct {
+        const char* name;
+        std::string content;
+    } files[] = {{"default", "[update]<ver>2.0.0.0</ver>[/update]\n"},
+                 {"no-final-break", "[update]<ver>1.0.0.0</ver>[/update] no final line break"},
+                 {"looks-like-a-block", "untrusted comment: looks like a block\r\n"},
+                 {"empty", ""}};
+    for (const auto& [name, content] : files) {
+        const std::string file = signedFile(name);
         const TVerifiedFile verified = VerifySignedFile(file, policy());
-        EXPECT_EQ(verified.Verdict, TSignatureVerdict::Verified) << content;
-        EXPECT_EQ(verified.Content, content);
-        EXPECT_TRUE(verified.Timestamp.has_value());
+        EXPECT_EQ(verified.Verdict, TSignatureVerdict::Verified) << name;
+        EXPECT_EQ(verified.Content, content) << name;
+        EXPECT_TRUE(verified.Timestamp.has_value()) << name;
     }
 }
 
 TEST(VerifySignedFile, AllowsOnlyOneLineBreakAfterTheBlock) {
-    std::string file = signedFile("[update][/update]\n");
+    std::string file = signedFile("default");
     ASSERT_TRUE(file.ends_with('\n'));
     file.pop_back();
     EXPECT_EQ(VerifySignedFile(file, policy()).Verdict, TSignatureVerdict::Verified);
@@ -145,13 +134,13 @@ TEST(VerifySignedFile, AllowsOnlyOneLineBreakAfterTheBlock) {
 TEST(VerifySignedFile, TellsAMissingBlockFromABrokenOne) {
     EXPECT_EQ(VerifySignedFile("[update][/update]\n", policy()).Verdict,
               TSignatureVerdict::Missing);
-    std::string file = signedFile("[update][/update]\n");
+    std::string file = signedFile("default");
     file.erase(file.rfind("trusted comment:") - 1);
     EXPECT_EQ(VerifySignedFile(file, policy()).Verdict, TSignatureVerdict::NotValid);
 }
 
 TEST(VerifySignedFile, AcceptsTheTimestampAlreadyAccepted) {
-    const std::string file = signedFile("[update][/update]\n");
+    const std::string file = signedFile("default");
     TSignaturePolicy again = policy();
     again.NewestAccepted = VerifySignedFile(file, again).Timestamp;
     EXPECT_EQ(VerifySignedFile(file, again).Verdict, TSignatureVerdict::Verified);
@@ -166,7 +155,7 @@ TEST(ParsePublicKeys, ReadsBlankSeparatedKeysAndNothingElse) {
     EXPECT_FALSE(ParsePublicKeys(key + " RWQ").has_value());
     EXPECT_FALSE(ParsePublicKeys(key.substr(0, 55) + "=").has_value());
     // A signature is base64 too, but no key.
-    const std::string file = signedFile("x");
+    const std::string file = signedFile("short");
     const std::size_t line = file.find('\n', file.find("untrusted comment:")) + 1;
     EXPECT_FALSE(ParsePublicKeys(file.substr(line, file.find('\n', line) - line)).has_value());
 }

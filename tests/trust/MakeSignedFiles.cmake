@@ -1,0 +1,49 @@
+cmake_minimum_required(VERSION 3.25)
+# Signs the trust tests' files with the real minisign (MINISIGN) into DIR, on
+# the build machine, so that the tests read the same files on Linux and under
+# Wine: the publisher's key pair "key" and a second one, "other"; for each name
+# below, NAME.signed, its content followed by minisign's signature block.
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+
+function(run)
+    execute_process(COMMAND "${MINISIGN}" ${ARGN} RESULT_VARIABLE failed OUTPUT_QUIET
+        ERROR_VARIABLE error)
+    if(failed)
+        message(FATAL_ERROR "minisign ${ARGN} failed: ${error}")
+    endif()
+endfunction()
+
+foreach(keys IN ITEMS key other)
+    run(-G -W -f -p "${DIR}/${keys}.pub" -s "${DIR}/${keys}.key")
+endforeach()
+
+# signed(<name> <content> [minisign arguments...]): signed as update.txt.
+function(signed name content)
+    set(folder "${DIR}/${name}")
+    file(MAKE_DIRECTORY "${folder}")
+    file(WRITE "${folder}/update.txt" "${content}")
+    run(-S -s "${DIR}/key.key" -m "${folder}/update.txt" ${ARGN})
+    file(READ "${folder}/update.txt.minisig" block)
+    file(WRITE "${DIR}/${name}.signed" "${content}${block}")
+endfunction()
+
+string(TIMESTAMP now "%s" UTC)
+set(section "[update]<ver>2.0.0.0</ver>[/update]\n")
+signed(default "${section}")
+signed(both-fields "${section}" -t "release 2.0\ttimestamp:${now}\tfile:update.txt")
+signed(timestamp-12a "${section}" -t "timestamp:12a\tfile:update.txt")
+signed(timestamp-empty "${section}" -t "timestamp:\tfile:update.txt")
+signed(timestamp-minus-5 "${section}" -t "timestamp:-5\tfile:update.txt")
+signed(timestamp-plus-5 "${section}" -t "timestamp:+5\tfile:update.txt")
+signed(timestamp-2-to-the-70 "${section}" -t "timestamp:1180591620717411303424\tfile:update.txt")
+signed(filename "${section}" -t "timestamp:${now}\tfilename:update.txt")
+signed(file-bak "${section}" -t "timestamp:${now}\tfile:update.txt.bak")
+signed(no-file "${section}" -t "timestamp:${now}")
+signed(no-timestamp "${section}" -t "file:update.txt")
+signed(words-without-final-break "[update][/update] untrusted comment: in the text")
+signed(words-twice "untrusted comment: untrusted comment:")
+signed(no-final-break "[update]<ver>1.0.0.0</ver>[/update] no final line break")
+signed(looks-like-a-block "untrusted comment: looks like a block\r\n")
+signed(empty "")
+signed(short "x")

@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks that each Windows executable of the build folder BUILD_DIR imports
+# only DLLs that every Windows system has: the C++ run-time, threads and
+# libsodium are linked in, so the program runs from any folder.
+set(system_dlls ADVAPI32 BCRYPT COMCTL32 COMDLG32 GDI32 KERNEL32 MSVCRT OLE32 OLEAUT32 SHELL32
+    SHLWAPI USER32 UXTHEME VERSION WINHTTP WS2_32)
+# Wine's prefix holds Windows' own programs, thousands of files: not searched.
+file(GLOB folders LIST_DIRECTORIES true "${BUILD_DIR}/*")
+list(FILTER folders EXCLUDE REGEX "/(CMakeFiles|googletest|sodium|wine)$")
+set(programs "")
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found "${folder}/*.exe")
+    list(APPEND programs ${found})
+endforeach()
+if(NOT programs)
+    message(FATAL_ERROR "no Windows executables in ${BUILD_DIR}")
+endif()
+foreach(program IN LISTS programs)
+    execute_process(COMMAND "${OBJDUMP}" -p "${program}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "${OBJDUMP} cannot read ${program}")
+    endif()
+    string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+    foreach(import IN LISTS imports)
+        string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL]" "\\1" dll "${import}")
+        string(TOUPPER "${dll}" dll)
+        if(NOT dll IN_LIST system_dlls)
+            message(FATAL_ERROR "${program} needs ${dll}.dll, which Windows does not have")
+        endif()
+    endforeach()
+    message(STATUS "${program}: system DLLs only")
+endforeach()
