@@ -7,9 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each step's heading says how long the run has taken so far, to keep an eye
+# on the whole within CI's time.
+step() {
+    echo "== [$((SECONDS / 60)) min $((SECONDS % 60)) s] $*"
+}
+
 scripts/install-deps.sh test
 
-echo "== Fuzz targets, a few seconds each"
+step "Fuzz targets, a few seconds each"
 scripts/fuzz.sh 5
 
 run_suite() { # build-dir cmake-options...
@@ -20,7 +26,7 @@ run_suite() { # build-dir cmake-options...
     (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j"$(nproc)")
 }
 
-echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DUPDATE_CHECKER_SANITIZE=ON
 
 # A user's checkout may live in "~/My Projects": the rest runs from a copy of
@@ -34,7 +40,7 @@ tar --exclude=./.git --exclude='./build*' -cf - . | tar -xf - -C "$spaced"
 # build has a publisher's key, as a build made the way the README says does.
 # A desktop's proxy settings must not reach the tests' loopback servers: the
 # tests clear them, which this dead proxy proves on every run.
-echo "== Every test, in a build with a publisher's key, from a path with a blank, with a proxy that answers nothing"
+step "Every test, in a build with a publisher's key, from a path with a blank, with a proxy that answers nothing"
 keys="$spaced/build/keys"
 mkdir -p "$keys"
 minisign -G -W -f -p "$keys/publisher.pub" -s "$keys/publisher.key" >/dev/null
@@ -43,12 +49,13 @@ minisign -G -W -f -p "$keys/publisher.pub" -s "$keys/publisher.key" >/dev/null
     -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p "$keys/publisher.pub")")
 probe="$spaced/build/tests/package/libshow_probe.so"
 
-echo "== The Debian package"
+step "The Debian package"
 scripts/package.sh
 scripts/check-package.sh build-release/update-checker_*.deb "$probe"
 
-echo "== The demo, from a path with a blank, under regional settings other than the sample's"
+step "The demo, from a path with a blank, under regional settings other than the sample's"
 "$spaced/scripts/check-demo.sh" "$probe"
 
-echo "== The Windows build, its tests under Wine"
+step "The Windows build, its tests under Wine"
 scripts/windows.sh
+step "All passed"
