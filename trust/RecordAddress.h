@@ -8,7 +8,7 @@
 // lower case, the scheme's default port is dropped, the path is normalised
 // (percent escapes in upper case, unreserved characters unescaped, "." and ".."
 // segments resolved, "/" when empty); a user name and password, and the
-// fragment, which no server sees, are left out. Blanks and control characters are escaped, so that
-// the form is one word on one line. Text that is not an address with a scheme is kept as it is,
-// those characters escaped.
+// fragment, which no server sees, are left out. Blanks and control characters
+// are escaped, so that the form is one word on one line. Text that is not an
+// address with a scheme is kept as it is, those characters escaped.
 std::string RecordAddress(std::string_view address);

@@ -177,5 +177,6 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
         return fail(TSignatureVerdict::Replayed);
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
         return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, *content, signedAt};
+    return {TSignatureVerdict::Verified, *content, signedAt,
+            !policy.NewestAccepted || signedAt > *policy.NewestAccepted};
 }

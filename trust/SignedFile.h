@@ -45,6 +45,9 @@ struct TVerifiedFile {
     std::string_view Content;
     // When it was signed, as the trusted comment says.
     std::optional<std::int64_t> Timestamp;
+    // Verified, and newer than the newest signature accepted from the address:
+    // a time worth keeping.
+    bool NewerThanAccepted = false;
 };
 
 // Verifies a prehashed minisign signature (Ed25519 over the file's BLAKE2b-512

@@ -46,10 +46,6 @@ std::optional<std::int64_t> SignatureHistory::newest(const QString& address) con
 }
 
 void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
-    // Most checks see a file already accepted: they need no lock.
-    if (const auto records = read(Problems::Unsaid);
-        records && records->Newest(recordAddress(address)) >= timestamp)
-        return;
     if (!QDir().mkpath(QFileInfo(fileName_).path())) {
         cannotKeep(QStringLiteral("its folder cannot be made"));
         return;
@@ -72,20 +68,18 @@ void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
         cannotKeep(file.errorString());
 }
 
-std::optional<TSignatureRecords> SignatureHistory::read(Problems problems) const {
+std::optional<TSignatureRecords> SignatureHistory::read() const {
     QFile file(fileName_);
     if (!file.exists())
         return TSignatureRecords::Parse({});
     if (!file.open(QIODevice::ReadOnly)) {
-        if (problems == Problems::Unsaid)
-            return std::nullopt;
         qWarning().noquote() << "The record of accepted signatures" << fileName_
                              << "cannot be read:" << file.errorString();
         return std::nullopt;
     }
     const QByteArray text = file.readAll();
     TSignatureRecords records = TSignatureRecords::Parse(text.toStdString());
-    if (problems == Problems::Said && !records.UnreadableLines().empty()) {
+    if (!records.UnreadableLines().empty()) {
         QStringList numbers;
         for (const std::size_t line : records.UnreadableLines())
             numbers << QString::number(line);

@@ -22,14 +22,15 @@ public:
     const QString& fileName() const { return fileName_; }
 
     std::optional<std::int64_t> newest(const QString& address) const;
-    // Keeps the timestamp when it is newer than the one kept for the address.
+    // Keeps the timestamp when it is newer than the one kept for the address. A
+    // check calls it only for a time newer than the one it read: most checks
+    // take no lock.
     void accept(const QString& address, std::int64_t timestamp);
 
 private:
-    enum class Problems { Said, Unsaid };
     // The records as the file holds them now; nothing when it cannot be read.
-    // Says what is wrong with the file on standard error unless told not to.
-    std::optional<TSignatureRecords> read(Problems problems = Problems::Said) const;
+    // Says what is wrong with the file on standard error.
+    std::optional<TSignatureRecords> read() const;
     void cannotKeep(const QString& why) const;
 
     QString fileName_;

@@ -173,7 +173,7 @@ void TForm1::Button1Click() {
             showText(LabeledEdit3,
                      QString::fromStdString(DateToStr(NewInfo.Date, UserDateSettings())));
             Log(QStringLiteral("Analyse Success"));
-            if (verified && verified->Timestamp)
+            if (verified && verified->NewerThanAccepted)
                 signatures_.accept(address, *verified->Timestamp);
             ShowSuggestion(true);
         } else {

@@ -142,8 +142,10 @@ TEST(VerifySignedFile, TellsAMissingBlockFromABrokenOne) {
 TEST(VerifySignedFile, AcceptsTheTimestampAlreadyAccepted) {
     const std::string file = signedFile("default");
     TSignaturePolicy again = policy();
+    EXPECT_TRUE(VerifySignedFile(file, again).NewerThanAccepted);
     again.NewestAccepted = VerifySignedFile(file, again).Timestamp;
     EXPECT_EQ(VerifySignedFile(file, again).Verdict, TSignatureVerdict::Verified);
+    EXPECT_FALSE(VerifySignedFile(file, again).NewerThanAccepted);
     *again.NewestAccepted += 1;
     EXPECT_EQ(VerifySignedFile(file, again).Verdict, TSignatureVerdict::Replayed);
 }
