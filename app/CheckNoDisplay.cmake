@@ -32,13 +32,9 @@ if(NOT status EQUAL 1 OR NOT error MATCHES "no Qt platform plugin could be initi
 endif()
 
 # The probe prints the window's fields once it is shown, and ends the program.
-# LD_PRELOAD splits at blanks: the probe's folder goes in LD_LIBRARY_PATH.
-get_filename_component(probe_folder "${PROBE}" DIRECTORY)
-get_filename_component(probe_name "${PROBE}" NAME)
 execute_process(
-    COMMAND env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DISPLAY
-        LD_LIBRARY_PATH=${probe_folder} LD_PRELOAD=${probe_name}
-        ASAN_OPTIONS=verify_asan_link_order=0 "${PROGRAM}" -platform offscreen
+    COMMAND env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DISPLAY ASAN_OPTIONS=verify_asan_link_order=0
+        "${PRELOAD}" "${PROBE}" "${PROGRAM}" -platform offscreen
     RESULT_VARIABLE status OUTPUT_VARIABLE shown ERROR_VARIABLE error TIMEOUT 30)
 if(NOT status EQUAL 0 OR NOT shown MATCHES "LabeledEdit4=")
     message(FATAL_ERROR "-platform offscreen without a display: exit status ${status}, "

@@ -36,11 +36,8 @@ grep -q "__stack_chk_fail" <<<"$symbols" || fail "the program has no stack prote
 grep -v "__stack_chk_fail" <<<"$symbols" | grep -q "_chk@" || fail "the program has no fortified functions"
 echo "The program is hardened: BIND_NOW, RELRO, PIE, stack protector, fortified functions"
 
-# LD_PRELOAD splits at blanks; the probe's folder, which may hold one, goes in
-# LD_LIBRARY_PATH.
 shown=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
-    LD_LIBRARY_PATH="$(dirname "$probe")" LD_PRELOAD="$(basename "$probe")" \
-    timeout 30 "$program")
+    timeout 30 "$(dirname "$0")/preload.sh" "$probe" "$program")
 echo "$shown" | grep -qx "LabeledEdit4=1.0.0.0" ||
     fail "the unpacked program does not show version 1.0.0.0; it shows:
 $shown"

@@ -14,9 +14,6 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target update-checker
 program=$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMakeCache.txt")
 if [[ -n ${PROGRAM_PRELOAD:-} ]]; then
-    # LD_PRELOAD splits at blanks; the library's folder, which may hold one,
-    # goes in LD_LIBRARY_PATH.
-    LD_LIBRARY_PATH="$(dirname "$PROGRAM_PRELOAD")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-        LD_PRELOAD=$(basename "$PROGRAM_PRELOAD") exec "$program"
+    exec scripts/preload.sh "$PROGRAM_PRELOAD" "$program"
 fi
 exec "$program"
