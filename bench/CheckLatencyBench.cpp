@@ -5,7 +5,7 @@
 #include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
-#include "ui/Unit1.h"
+#include "unix/ui/Unit1.h"
 
 #include <QApplication>
 #include <QLineEdit>

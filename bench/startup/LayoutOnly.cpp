@@ -1,6 +1,6 @@
 // The program's window layout with no logic behind it: the yardstick for what
 // the program does at start-up beyond building its own widgets.
-#include "ui/FormFont.h"
+#include "unix/ui/FormFont.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>

@@ -24,7 +24,7 @@ expect(app/com.acme.Updater.metainfo.xml
 expect(app/acme-updater.1 "^\\.TH acme-updater 1 ")
 expect(app/changelog "^acme-updater \\(")
 expect(CPackConfig.cmake "set\\(CPACK_PACKAGE_NAME \"acme-updater\"\\)")
-expect(headers/ui-settings/ui/BuildSettings.h
+expect(headers/ui-settings/unix/ui/BuildSettings.h
     "kName\\[\\] = \"acme-updater\";.*kAppId\\[\\] = \"com.acme.Updater\";")
 file(READ "${SCRATCH}/app/cmake_install.cmake" install_script)
 foreach(installed IN ITEMS "/bin/acme-updater\"" "RENAME \"acme-updater.svg\"" "/acme-updater.1.gz\""

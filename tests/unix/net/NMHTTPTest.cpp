@@ -1,0 +1,381 @@
+#include "check/NMHTTP.h"
+
+#include "tests/support/Nginx.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TlsServer.h"
+#include "unix/net/Curl.h"
+#include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopWait.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+// A component at report level 2, on libcurl in the Qt event loop, whose
+// notifications are written down by name.
+class RecordedHTTP {
+public:
+    RecordedHTTP() {
+        http.ReportLevel = 2;
+        http.TimeOut.stall = 1s;
+        http.OnHostResolved = [this] { events.push_back("Host Resolved"); };
+        http.OnConnect = [this] { events.push_back("Connected"); };
+        http.OnConnectionFailed = [this] { events.push_back("Connection Failed"); };
+        http.OnDisconnect = [this] { events.push_back("Disconnected"); };
+        http.OnStatus = [this](const std::string& status) { events.push_back(status); };
+        http.OnRedirect = [this](const std::string& url) {
+            events.push_back("Redirected to " + url);
+        };
+    }
+
+    CurlEngine engine;
+    EventLoopWait wait;
+    TNMHTTP http{engine, wait};
+    Events events;
+};
+
+std::string wwwFile(const char* name) {
+    std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tests/www/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(NMHTTP, FetchesAFileFromAWebServer) {
+    RecordedHTTP recorded;
+    recorded.http.Get(nginxUrl("/update-newer.txt"));
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-newer.txt"));
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Transaction Completed", "Disconnected"}));
+}
+
+TEST(NMHTTP, ReportsTheNameLookupOfAHostName) {
+    RecordedHTTP recorded;
+    std::string url = nginxUrl("/update-same.txt");
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    recorded.http.Get(url);
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-same.txt"));
+    EXPECT_EQ(recorded.events,
+              (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
+}
+
+TEST(NMHTTP, LooksUpNoNumericIPv6Address) {
+    ScriptedServer server(scripts::answer("200 OK", "over IPv6"), ScriptedServer::Loopback::IPv6);
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "over IPv6");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Transaction Completed", "Disconnected"}));
+}
+
+// A server that offers to keep the connection gets it closed all the same, and
+// the next GET makes a connection of its own.
+TEST(NMHTTP, ClosesItsConnectionWhenTheTransferEnds) {
+    std::atomic<int> closed = 0;
+    ScriptedServer server(scripts::answerKeepingAlive("kept?", closed, 3s));
+    std::string url = server.url();
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    RecordedHTTP recorded;
+    const Events oneConnection{"Host Resolved", "Connected", "Transaction Completed",
+                               "Disconnected"};
+    for (int get = 1; get <= 2; ++get) {
+        recorded.events.clear();
+        recorded.http.Get(url);
+        EXPECT_EQ(recorded.http.Body(), "kept?");
+        EXPECT_EQ(recorded.events, oneConnection) << "GET " << get;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (closed < 2 && clock.elapsed() < 2000)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST(NMHTTP, AnErrorStatusIsNoFailure) {
+    RecordedHTTP recorded;
+    recorded.http.Get(nginxUrl("/no-such-file.txt"));
+    EXPECT_NE(recorded.http.Body().find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+
+    ScriptedServer server(scripts::answer("500 Internal Server Error", "<h1>broken</h1>"));
+    recorded.events.clear();
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "<h1>broken</h1>");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<ScriptedServer::Script()> script; // empty: no server
+    std::function<std::string(const ScriptedServer*)> url;
+    Events events;
+    std::chrono::milliseconds within = 10s; // the component gives up within this time
+};
+
+class NMHTTPFails : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(NMHTTPFails, RaisesAfterTheNotifications) {
+    const FailureCase& c = GetParam();
+    std::unique_ptr<ScriptedServer> server;
+    if (c.script)
+        server = std::make_unique<ScriptedServer>(c.script());
+    RecordedHTTP recorded;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(recorded.http.Get(c.url(server.get())), EHTTPError);
+    EXPECT_EQ(recorded.events, c.events);
+    EXPECT_LT(clock.elapsed(), c.within.count());
+}
+
+std::string served(const ScriptedServer* server) {
+    return server->url();
+}
+
+const RefusedPort refused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NMHTTPFails,
+    testing::Values(
+        FailureCase{"EmptyAddress", {}, [](auto) { return std::string(); }, {}},
+        FailureCase{"PortNotANumber",
+                    {},
+                    [](auto) { return std::string("http://127.0.0.1:8o/u.txt"); },
+                    {}},
+        FailureCase{
+            "OtherScheme", {}, [](auto) { return std::string("ftp://127.0.0.1/u.txt"); }, {}},
+        FailureCase{"FileScheme", {}, [](auto) { return std::string("file:///etc/passwd"); }, {}},
+        FailureCase{"UnresolvableHost",
+                    {},
+                    [](auto) { return std::string("http://no-such-host.invalid/update.txt"); },
+                    {"Disconnected"}},
+        FailureCase{
+            "ConnectionRefused",
+            {},
+            [](auto) { return "http://127.0.0.1:" + std::to_string(refused.port()) + "/u.txt"; },
+            {"Connection Failed", "Disconnected"}},
+        FailureCase{"NeverAnswers", scripts::neverAnswer, served, {"Connected", "Disconnected"}},
+        FailureCase{"BodyOfSeveralMiB",
+                    [] { return scripts::answer("200 OK", std::string(5 << 20, 'x')); },
+                    served,
+                    {"Connected", "Disconnected"}},
+        FailureCase{"BodyBeyondTheLimitWithoutLength",
+                    [] {
+                        return [](int socket, ScriptedServer&) {
+                            ScriptedServer::readRequest(socket);
+                            ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
+                            for (int i = 0; i < 40; ++i)
+                                if (!ScriptedServer::send(socket, std::string(64 << 10, 'x')))
+                                    break;
+                        };
+                    },
+                    served,
+                    {"Connected", "Disconnected"}},
+        // Refused on the header, long before the stall limit would end it.
+        FailureCase{"DeclaredLengthBeyondTheLimit",
+                    [] {
+                        return [](int socket, ScriptedServer& self) {
+                            ScriptedServer::readRequest(socket);
+                            ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\nContent-Length: " +
+                                                             std::to_string(2 << 20) + "\r\n\r\n");
+                            self.waitForStop(10s);
+                        };
+                    },
+                    served,
+                    {"Connected", "Disconnected"},
+                    500ms},
+        FailureCase{
+            "ClosesEarly",
+            [] { return scripts::answer("200 OK", "[update]<ver>", "Content-Length: 1000\r\n"); },
+            served,
+            {"Connected", "Disconnected"}},
+        FailureCase{"NotHTTP",
+                    [] { return scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n"); },
+                    served,
+                    {"Connected", "Disconnected"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
+    ScriptedServer server([](int socket, ScriptedServer& self) {
+        ScriptedServer::readRequest(socket);
+        self.waitForStop(400ms);
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", "late"));
+    });
+    RecordedHTTP recorded;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "late");
+    EXPECT_GE(ticks, 10);
+}
+
+TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
+    ScriptedServer server(scripts::neverAnswer());
+    RecordedHTTP recorded;
+    recorded.http.TimeOut.stall = 30s;
+    QTimer::singleShot(100, [&recorded] { recorded.http.Abort(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(recorded.http.Busy());
+}
+
+// A transfer libcurl refuses to start raises at once, rather than leaving the
+// check waiting for a completion that never comes.
+TEST(CurlTransferRunner, FailsAtOnceWhenATransferCannotStart) {
+    const CurlApi& curl = Curl();
+    CURL* easy = curl.easy_init();
+    CURLM* elsewhere = curl.multi_init();
+    ASSERT_EQ(curl.multi_add_handle(elsewhere, easy), CURLM_OK);
+    CurlTransferRunner runner;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(runner.start(easy, [](CURLcode, const std::string&) {}), EHTTPError);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(runner.running());
+    curl.multi_remove_handle(elsewhere, easy);
+    curl.multi_cleanup(elsewhere);
+    curl.easy_cleanup(easy);
+}
+
+TEST(NMHTTP, RefusesASecondGetWhileOneRuns) {
+    ScriptedServer server(scripts::answer("200 OK", "body"));
+    RecordedHTTP recorded;
+    bool refusedInside = false;
+    recorded.http.OnConnect = [&] {
+        try {
+            recorded.http.Get(server.url());
+        } catch (const EHTTPError&) {
+            refusedInside = true;
+        }
+    };
+    recorded.http.Get(server.url());
+    EXPECT_TRUE(refusedInside);
+    EXPECT_EQ(recorded.http.Body(), "body");
+}
+
+TEST(NMHTTP, KeepsResponsesInMemoryOnly) {
+    RecordedHTTP recorded;
+    recorded.http.OutputFileMode = true;
+    EXPECT_THROW(recorded.http.Get(nginxUrl("/update-same.txt")), EHTTPError);
+    EXPECT_TRUE(recorded.events.empty());
+}
+
+class NMHTTPRedirects : public testing::TestWithParam<const char*> {};
+
+TEST_P(NMHTTPRedirects, AreFollowedToTheFinalResponse) {
+    const std::string target = nginxUrl("/update-older.txt");
+    ScriptedServer server(scripts::redirectTo(GetParam(), [&](ScriptedServer&) { return target; }));
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-older.txt"));
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected", "Redirected to " + target,
+                                       "Connected", "Transaction Completed", "Disconnected"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, NMHTTPRedirects,
+                         testing::Values("301 Moved Permanently", "302 Found", "303 See Other",
+                                         "307 Temporary Redirect", "308 Permanent Redirect"));
+
+TEST(NMHTTP, ResolvesARelativeRedirect) {
+    int served = 0;
+    ScriptedServer server([&served](int socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        ScriptedServer::send(
+            socket,
+            served++ == 0
+                ? ScriptedServer::response("302 Found", "", "Location: ../new/file.txt\r\n")
+                : ScriptedServer::response("200 OK", request.substr(0, request.find('\r'))));
+    });
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url("/old/update.txt"));
+    EXPECT_EQ(recorded.http.Body(), "GET /new/file.txt HTTP/1.0");
+}
+
+TEST(NMHTTP, GivesOtherRedirectStatusesAsTheyAre) {
+    ScriptedServer server(scripts::answer("300 Multiple Choices", "choose", "Location: /a\r\n"));
+    RecordedHTTP recorded;
+    recorded.http.Get(server.url());
+    EXPECT_EQ(recorded.http.Body(), "choose");
+    EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
+}
+
+TEST(NMHTTP, FollowsFiveRedirectsButNotASixth) {
+    for (const int redirects : {5, 6}) {
+        int served = 0;
+        ScriptedServer server([&](int socket, ScriptedServer& self) {
+            ScriptedServer::readRequest(socket);
+            ScriptedServer::send(
+                socket,
+                served++ < redirects
+                    ? ScriptedServer::response("302 Found", "", "Location: " + self.url() + "\r\n")
+                    : ScriptedServer::response("200 OK", "arrived"));
+        });
+        RecordedHTTP recorded;
+        if (redirects == 5) {
+            recorded.http.Get(server.url());
+            EXPECT_EQ(recorded.http.Body(), "arrived");
+        } else {
+            EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
+            EXPECT_EQ(server.connections(), 6);
+        }
+    }
+}
+
+TEST(NMHTTP, RefusesRedirectsAwayFromTheWeb) {
+    for (const char* target : {"file:///etc/passwd", "ftp://127.0.0.1/update.txt", "gopher://x/"}) {
+        ScriptedServer server(
+            scripts::redirectTo("302 Found", [=](ScriptedServer&) { return target; }));
+        RecordedHTTP recorded;
+        EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError) << target;
+        EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"})) << target;
+    }
+}
+
+TEST(NMHTTP, FetchesOverVerifiedTls) {
+    const std::string file = wwwFile("update-newer.txt");
+    TlsServer server("good", {{"update.txt", "HTTP/1.0 200 OK\r\n\r\n" + file}});
+    RecordedHTTP recorded;
+    recorded.http.CAFile = TlsServer::authorityFile();
+    recorded.http.Get(server.url("update.txt"));
+    EXPECT_EQ(recorded.http.Body(), file);
+    EXPECT_EQ(recorded.events,
+              (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
+
+    // The system's trust store does not know the test authority.
+    RecordedHTTP systemStore;
+    EXPECT_THROW(systemStore.http.Get(server.url("update.txt")), EHTTPError);
+    EXPECT_EQ(systemStore.events, (Events{"Host Resolved", "Connection Failed", "Disconnected"}));
+}
+
+TEST(NMHTTP, GoesThroughTheEnvironmentsProxy) {
+    std::string requestLine;
+    ScriptedServer proxy([&requestLine](int socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        requestLine = request.substr(0, request.find("\r\n"));
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", "from the proxy"));
+    });
+    const ScopedEnvironment httpProxy("http_proxy", proxy.url(""));
+    RecordedHTTP recorded;
+    recorded.http.Get("http://update.invalid/update.txt");
+    EXPECT_EQ(recorded.http.Body(), "from the proxy");
+    EXPECT_EQ(requestLine, "GET http://update.invalid/update.txt HTTP/1.0");
+
+    const ScopedEnvironment noProxy("no_proxy", "127.0.0.1");
+    recorded.http.Get(nginxUrl("/update-same.txt"));
+    EXPECT_EQ(recorded.http.Body(), wwwFile("update-same.txt"));
+    EXPECT_EQ(proxy.connections(), 1);
+}
+
+} // namespace

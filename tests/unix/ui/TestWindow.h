@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/support/ScopedEnvironment.h"
+#include "unix/ui/Unit1.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <utility>
+#include <vector>
+
+// The window as a test means it: it believes only the keys the test gives it,
+// none by default, whatever keys the build was configured with.
+class TestForm : public TForm1 {
+public:
+    explicit TestForm(std::vector<TPublicKey> keys = {}, UrlOpener openUrl = DesktopOpener())
+        : TForm1(std::move(openUrl)) {
+        PublisherKeys = std::move(keys);
+    }
+};
+
+// Keeps the settings of a test process, the record of accepted signatures
+// among them, in a scratch folder rather than the user's own.
+class ScratchSettings {
+public:
+    ScratchSettings() : config_("XDG_CONFIG_HOME", folder_.path().toStdString()) {}
+
+private:
+    QTemporaryDir folder_;
+    ScopedEnvironment config_;
+};
+
+// QTEST_MAIN, with the settings in a scratch folder from the start.
+#define WINDOW_TEST_MAIN(TestObject)                                                               \
+    QTEST_MAIN_WRAPPER(TestObject, const ScratchSettings scratchSettings; QTEST_MAIN_SETUP())

@@ -1,0 +1,95 @@
+#include "unix/ui/SignatureHistory.h"
+
+#include "trust/RecordAddress.h"
+#include "unix/ui/BuildSettings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <chrono>
+
+namespace {
+
+std::string recordAddress(const QString& address) {
+    return RecordAddress(address.toStdString());
+}
+
+QString lockError(QLockFile::LockError error) {
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another copy of the program holds its lock");
+    case QLockFile::PermissionError:
+        return QStringLiteral("its lock cannot be made there");
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("its lock cannot be taken");
+}
+
+} // namespace
+
+SignatureHistory::SignatureHistory()
+    : SignatureHistory(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       "/" + BuildSettings::kName + "/signatures.conf") {}
+
+SignatureHistory::SignatureHistory(QString fileName) : fileName_(std::move(fileName)) {}
+
+std::optional<std::int64_t> SignatureHistory::newest(const QString& address) const {
+    const std::optional<TSignatureRecords> records = read();
+    return records ? records->Newest(recordAddress(address)) : std::nullopt;
+}
+
+void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
+    if (!QDir().mkpath(QFileInfo(fileName_).path())) {
+        cannotKeep(QStringLiteral("its folder cannot be made"));
+        return;
+    }
+    QLockFile lock(fileName_ + ".lock");
+    if (!lock.tryLock(std::chrono::seconds(5))) {
+        cannotKeep(lockError(lock.error()));
+        return;
+    }
+    // Another copy may have written a newer time since this one last read.
+    std::optional<TSignatureRecords> records = read();
+    if (!records || !records->Accept(recordAddress(address), timestamp))
+        return;
+    QSaveFile file(fileName_);
+    const std::string text = records->Text();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit())
+        cannotKeep(file.errorString());
+}
+
+std::optional<TSignatureRecords> SignatureHistory::read() const {
+    QFile file(fileName_);
+    if (!file.exists())
+        return TSignatureRecords::Parse({});
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "The record of accepted signatures" << fileName_
+                             << "cannot be read:" << file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    TSignatureRecords records = TSignatureRecords::Parse(text.toStdString());
+    if (!records.UnreadableLines().empty()) {
+        QStringList numbers;
+        for (const std::size_t line : records.UnreadableLines())
+            numbers << QString::number(line);
+        qWarning().noquote() << "The record of accepted signatures" << fileName_
+                             << "has lines that are not an address and a time, left as they are:"
+                             << numbers.join(", ");
+    }
+    return records;
+}
+
+void SignatureHistory::cannotKeep(const QString& why) const {
+    qWarning().noquote() << "The newest signature could not be kept in" << fileName_ + ":" << why;
+}

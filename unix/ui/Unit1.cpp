@@ -1,0 +1,205 @@
+#include "unix/ui/Unit1.h"
+
+#include "ui_Unit1.h"
+#include "unix/net/CurlEngine.h"
+#include "unix/ui/BuildSettings.h"
+#include "unix/ui/FormFont.h"
+#include "unix/ui/RegionalDates.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+TDateTime toDateTime(const QDateTime& local) {
+    static const QDate epoch(1899, 12, 30);
+    return static_cast<double>(epoch.daysTo(local.date())) +
+           local.time().msecsSinceStartOfDay() / 86'400'000.0;
+}
+
+QString fromFile(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The download address comes from a file on a web server: only web addresses
+// are handed to the desktop, never local files or other programs' schemes.
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
+           !url.host().isEmpty();
+}
+
+// Shows a field's text from its beginning, as an address is read.
+void showText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
+} // namespace
+
+TForm1::TForm1(UrlOpener openUrl)
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      TUpdateCheck(std::make_unique<CurlEngine>()), ui_(std::make_unique<Ui::TForm1>()),
+      openUrl_(std::move(openUrl)) {
+    // Before the controls exist, so that each inherits it.
+    setFont(FormFont());
+    ui_->setupUi(this);
+    setFixedSize(484, 304);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+
+    LabeledEdit1 = ui_->LabeledEdit1;
+    LabeledEdit2 = ui_->LabeledEdit2;
+    LabeledEdit3 = ui_->LabeledEdit3;
+    LabeledEdit4 = ui_->LabeledEdit4;
+    LabeledEdit5 = ui_->LabeledEdit5;
+    LabeledEdit6 = ui_->LabeledEdit6;
+    Memo1 = ui_->Memo1;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    Button3 = ui_->Button3;
+    SpeedButton1 = ui_->SpeedButton1;
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+TForm1::UrlOpener TForm1::DesktopOpener() {
+    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+void TForm1::FormCreate() {
+    SectionName = "Update";
+    const QString executable = QCoreApplication::applicationFilePath();
+    LocalVersion = GetFileVersion(executable.toStdString());
+    LocalDate = toDateTime(QFileInfo(executable).lastModified());
+    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
+    // The build checked each key when it was configured.
+    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
+    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+}
+
+void TForm1::FormShow() {
+    showText(LabeledEdit4, QString::fromStdString(VersionToStr(LocalVersion)));
+    showText(LabeledEdit6, QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
+    showText(LabeledEdit5, QString::fromStdString(InfoFileURL));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A check waiting for its transfer ends now rather than outliving the window.
+    NMHTTP1->Abort();
+    QDialog::closeEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Escape closes dialogs, but this is the program's main window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TForm1::Button2Click() {
+    QMessageBox about(
+        QMessageBox::NoIcon, QStringLiteral("ABOUT"),
+        QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
+            .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress),
+        QMessageBox::Ok, this);
+    about.setTextFormat(Qt::PlainText);
+    about.exec();
+}
+
+void TForm1::Button3Click() {
+    close();
+}
+
+void TForm1::SpeedButton1Click() {
+    const QString address = LabeledEdit2->text();
+    if (address.isEmpty())
+        return;
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isWebAddress(url)) {
+        Log("Download Address Not Opened");
+        return;
+    }
+    openUrl_(url);
+}
+
+void TForm1::ClearLog() {
+    Memo1->clear();
+}
+
+void TForm1::Log(const std::string& line) {
+    Memo1->appendPlainText(fromFile(line));
+}
+
+std::string TForm1::InfoFileAddress() const {
+    return LabeledEdit5->text().toStdString();
+}
+
+void TForm1::ShowNewRelease(const std::string& version, const std::string& url,
+                            const std::string& date) {
+    showText(LabeledEdit1, QString::fromStdString(version));
+    showText(LabeledEdit2, fromFile(url));
+    showText(LabeledEdit3, QString::fromStdString(date));
+}
+
+void TForm1::SetCheckRunning(bool running) {
+    if (running) {
+        checkHadFocus_ = focusWidget() == Button1;
+        Button1->setEnabled(false);
+        return;
+    }
+    Button1->setEnabled(true);
+    if (checkHadFocus_ && isVisible())
+        Button1->setFocus();
+}
+
+TDateSettings TForm1::DateSettings() const {
+    return UserDateSettings();
+}
+
+void TForm1::ReportFailure(const std::string& why) {
+    qWarning().noquote() << "The update check failed:" << QString::fromStdString(why);
+}
+
+std::optional<std::int64_t> TForm1::NewestSignature(const std::string& address) const {
+    return signatures_.newest(QString::fromStdString(address));
+}
+
+void TForm1::AcceptSignature(const std::string& address, std::int64_t timestamp) {
+    signatures_.accept(QString::fromStdString(address), timestamp);
+}
+
+void TForm1::WaitForTransfer() {
+    wait_.WaitForTransfer();
+}
+
+void TForm1::StopWaiting() {
+    wait_.StopWaiting();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "check/UpdateCheck.h"
+#include "unix/net/EventLoopWait.h"
+#include "unix/ui/SignatureHistory.h"
+
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TForm1;
+}
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// The program's one window: its own version and date, the address of the
+// update-information file, the newest release found, and the log of a check.
+class TForm1 : public QDialog, public TUpdateCheck {
+    Q_OBJECT
+
+public:
+    // Hands an address to the desktop; tests put their own in its place.
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    explicit TForm1(UrlOpener openUrl = DesktopOpener());
+    ~TForm1() override;
+
+    static UrlOpener DesktopOpener();
+
+    QLineEdit* LabeledEdit1;
+    QLineEdit* LabeledEdit2;
+    QLineEdit* LabeledEdit3;
+    QLineEdit* LabeledEdit4;
+    QLineEdit* LabeledEdit5;
+    QLineEdit* LabeledEdit6;
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QToolButton* SpeedButton1;
+
+public slots:
+    void Button2Click();
+    void Button3Click();
+    void SpeedButton1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    void ClearLog() override;
+    // The one place lines reach the log.
+    void Log(const std::string& line) override;
+    std::string InfoFileAddress() const override;
+    void ShowNewRelease(const std::string& version, const std::string& url,
+                        const std::string& date) override;
+    void SetCheckRunning(bool running) override;
+    TDateSettings DateSettings() const override;
+    void ReportFailure(const std::string& why) override;
+    std::optional<std::int64_t> NewestSignature(const std::string& address) const override;
+    void AcceptSignature(const std::string& address, std::int64_t timestamp) override;
+    void WaitForTransfer() override;
+    void StopWaiting() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    UrlOpener openUrl_;
+    SignatureHistory signatures_;
+    EventLoopWait wait_;
+    bool checkHadFocus_ = false;
+};
