@@ -1,13 +1,58 @@
 #include "tests/support/ScriptedServer.h"
 
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// The few calls where Winsock and POSIX sockets differ.
+#ifdef _WIN32
+using socklen_t = int;
+using pollfd = WSAPOLLFD;
+constexpr int kNoSignal = 0;
+constexpr int kCloseOnExec = 0;
+const ScriptedServer::Socket kNoSocket = INVALID_SOCKET;
+
+int poll(pollfd* sockets, unsigned long count, int milliseconds) {
+    return WSAPoll(sockets, count, milliseconds);
+}
+
+void closeSocket(ScriptedServer::Socket socket) {
+    closesocket(socket);
+}
+
+ScriptedServer::Socket acceptClient(ScriptedServer::Socket listener) {
+    return accept(listener, nullptr, nullptr);
+}
+
+// Winsock is started once, for the whole test program.
+const bool kWinsockStarted = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;
+constexpr int kCloseOnExec = SOCK_CLOEXEC;
+constexpr ScriptedServer::Socket kNoSocket = -1;
+
+void closeSocket(ScriptedServer::Socket socket) {
+    close(socket);
+}
+
+ScriptedServer::Socket acceptClient(ScriptedServer::Socket listener) {
+    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+#endif
 
 sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in address{};
@@ -24,7 +69,7 @@ sockaddr_in6 loopback6() {
     return address;
 }
 
-std::uint16_t boundPort(int socket) {
+std::uint16_t boundPort(ScriptedServer::Socket socket) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
@@ -38,13 +83,14 @@ std::uint16_t boundPort(int socket) {
 ScriptedServer::ScriptedServer(Script script, Loopback loopback)
     : script_(std::move(script)), loopback_(loopback) {
     const bool ipv6 = loopback == Loopback::IPv6;
-    listener_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | kCloseOnExec, 0);
     const sockaddr_in address4 = ::loopback(0);
     const sockaddr_in6 address6 = loopback6();
     const auto* address = ipv6 ? reinterpret_cast<const sockaddr*>(&address6)
                                : reinterpret_cast<const sockaddr*>(&address4);
     const socklen_t length = ipv6 ? sizeof address6 : sizeof address4;
-    if (listener_ < 0 || bind(listener_, address, length) != 0 || listen(listener_, 16) != 0)
+    if (listener_ == kNoSocket || bind(listener_, address, length) != 0 ||
+        listen(listener_, 16) != 0)
         throw std::runtime_error("the scripted server cannot listen");
     port_ = boundPort(listener_);
     thread_ = std::thread([this] { serve(); });
@@ -57,7 +103,7 @@ ScriptedServer::~ScriptedServer() {
     }
     stopChanged_.notify_all();
     thread_.join();
-    close(listener_);
+    closeSocket(listener_);
 }
 
 std::string ScriptedServer::url(std::string_view path) const {
@@ -75,23 +121,23 @@ void ScriptedServer::serve() {
         pollfd waiting{listener_, POLLIN, 0};
         if (poll(&waiting, 1, 20) <= 0)
             continue;
-        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
+        const Socket client = acceptClient(listener_);
+        if (client == kNoSocket)
             continue;
         ++connections_;
         script_(client, *this);
-        close(client);
+        closeSocket(client);
     }
 }
 
-std::string ScriptedServer::readRequest(int socket) {
+std::string ScriptedServer::readRequest(Socket socket) {
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
         pollfd waiting{socket, POLLIN, 0};
         if (poll(&waiting, 1, 2000) <= 0)
             break;
-        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        const auto got = recv(socket, buffer, sizeof buffer, 0);
         if (got <= 0)
             break;
         request.append(buffer, static_cast<std::size_t>(got));
@@ -99,14 +145,19 @@ std::string ScriptedServer::readRequest(int socket) {
     return request;
 }
 
-bool ScriptedServer::send(int socket, std::string_view bytes) {
+bool ScriptedServer::send(Socket socket, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const auto sent = ::send(socket, bytes.data(), static_cast<int>(bytes.size()), kNoSignal);
         if (sent <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+}
+
+void ScriptedServer::reset(Socket socket) {
+    const linger reset{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
 }
 
 std::string ScriptedServer::response(std::string_view status, std::string_view body,
@@ -115,22 +166,22 @@ std::string ScriptedServer::response(std::string_view status, std::string_view b
            std::string(headers) + "\r\n" + std::string(body);
 }
 
-RefusedPort::RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+RefusedPort::RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM | kCloseOnExec, 0)) {
     const sockaddr_in address = loopback(0);
-    if (socket_ < 0 ||
+    if (socket_ == kNoSocket ||
         bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("no port to refuse connections on");
     port_ = boundPort(socket_);
 }
 
 RefusedPort::~RefusedPort() {
-    close(socket_);
+    closeSocket(socket_);
 }
 
 namespace scripts {
 
 ScriptedServer::Script sendRaw(std::string bytes) {
-    return [bytes = std::move(bytes)](int socket, ScriptedServer&) {
+    return [bytes = std::move(bytes)](ScriptedServer::Socket socket, ScriptedServer&) {
         ScriptedServer::readRequest(socket);
         ScriptedServer::send(socket, bytes);
     };
@@ -142,7 +193,7 @@ ScriptedServer::Script answer(std::string status, std::string body, std::string 
 
 ScriptedServer::Script redirectTo(std::string status,
                                   std::function<std::string(ScriptedServer&)> target) {
-    return [=](int socket, ScriptedServer& server) {
+    return [=](ScriptedServer::Socket socket, ScriptedServer& server) {
         ScriptedServer::readRequest(socket);
         ScriptedServer::send(socket, ScriptedServer::response(
                                          status, "moved", "Location: " + target(server) + "\r\n"));
@@ -151,7 +202,8 @@ ScriptedServer::Script redirectTo(std::string status,
 
 ScriptedServer::Script answerKeepingAlive(std::string body, std::atomic<int>& closed,
                                           std::chrono::milliseconds patience) {
-    return [body = std::move(body), &closed, patience](int socket, ScriptedServer&) {
+    return [body = std::move(body), &closed, patience](ScriptedServer::Socket socket,
+                                                       ScriptedServer&) {
         ScriptedServer::readRequest(socket);
         ScriptedServer::send(socket,
                              ScriptedServer::response("200 OK", body,
@@ -166,7 +218,7 @@ ScriptedServer::Script answerKeepingAlive(std::string body, std::atomic<int>& cl
 }
 
 ScriptedServer::Script neverAnswer() {
-    return [](int socket, ScriptedServer& server) {
+    return [](ScriptedServer::Socket socket, ScriptedServer& server) {
         ScriptedServer::readRequest(socket);
         server.waitForStop(std::chrono::minutes(5));
     };

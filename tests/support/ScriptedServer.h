@@ -10,12 +10,21 @@
 #include <string_view>
 #include <thread>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 // A server on loopback (127.0.0.1, or [::1]) that answers every connection with
 // the same script, one connection after the other, for behaviour a real web
 // server does not show.
 class ScriptedServer {
 public:
-    using Script = std::function<void(int socket, ScriptedServer& server)>;
+#ifdef _WIN32
+    using Socket = SOCKET;
+#else
+    using Socket = int;
+#endif
+    using Script = std::function<void(Socket socket, ScriptedServer& server)>;
     enum class Loopback { IPv4, IPv6 };
 
     explicit ScriptedServer(Script script, Loopback loopback = Loopback::IPv4);
@@ -23,9 +32,13 @@ public:
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const {
+        return port_;
+    }
     std::string url(std::string_view path = "/update.txt") const;
-    int connections() const { return connections_; }
+    int connections() const {
+        return connections_;
+    }
 
     // For scripts: waits until the server stops or the time has passed; gives
     // true when the server is stopping.
@@ -33,9 +46,12 @@ public:
 
     // Reads the request head (up to its blank line, or what came before the
     // client went quiet); gives what was read.
-    static std::string readRequest(int socket);
+    static std::string readRequest(Socket socket);
     // Sends everything or as much as the peer takes; gives false when it stopped taking.
-    static bool send(int socket, std::string_view bytes);
+    static bool send(Socket socket, std::string_view bytes);
+    // Ends the connection with a reset when the script closes it, as a server
+    // that crashed mid-way.
+    static void reset(Socket socket);
     // A whole response with the given status line, headers and body.
     static std::string response(std::string_view status, std::string_view body,
                                 std::string_view headers = "");
@@ -45,7 +61,7 @@ private:
 
     Script script_;
     Loopback loopback_;
-    int listener_ = -1;
+    Socket listener_;
     std::uint16_t port_ = 0;
     std::atomic<int> connections_ = 0;
     std::mutex mutex_;
@@ -66,7 +82,7 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
-    int socket_;
+    ScriptedServer::Socket socket_;
     std::uint16_t port_;
 };
 

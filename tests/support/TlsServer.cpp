@@ -39,8 +39,8 @@ TlsServer::TlsServer(const std::string& certificate,
     const std::string cert = (certificateDir() / (certificate + ".pem")).string();
     const std::string key = (certificateDir() / (certificate + ".key")).string();
     const std::filesystem::path log = root_ / "s_server.log";
-    pid_ = fork();
-    if (pid_ == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
@@ -51,6 +51,7 @@ TlsServer::TlsServer(const std::string& certificate,
                    cert.c_str(), "-key", key.c_str(), "-HTTP", static_cast<char*>(nullptr));
         _exit(127);
     }
+    process_ = pid;
     for (int tries = 0; tries < 250 && port_ == 0; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         port_ = acceptedPort(log);
@@ -60,8 +61,8 @@ TlsServer::TlsServer(const std::string& certificate,
 }
 
 TlsServer::~TlsServer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    kill(static_cast<pid_t>(process_), SIGTERM);
+    waitpid(static_cast<pid_t>(process_), nullptr, 0);
     std::filesystem::remove_all(root_);
 }
 

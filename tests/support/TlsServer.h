@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/types.h>
 
 // An https server on 127.0.0.1 (openssl s_server), with one of the test
 // certificates, answering each path with a whole response of the test's own.
+// On Linux each object starts a server of its own. Under Wine, where a test
+// cannot start a Linux program, the fixture "tls_servers" runs one server per
+// certificate, and each object puts its responses, under names of its own, in
+// that server's folder.
 class TlsServer {
 public:
     // certificate: "good", "other-host", "expired" or "self-signed"; responses:
@@ -24,6 +27,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    pid_t pid_ = -1;
+    std::map<std::string, std::string> names_; // path to the file served for it
+    long long process_ = -1;
     std::uint16_t port_ = 0;
 };

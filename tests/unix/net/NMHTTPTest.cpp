@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Connected", "Disconnected"}},
         FailureCase{"BodyBeyondTheLimitWithoutLength",
                     [] {
-                        return [](int socket, ScriptedServer&) {
+                        return [](ScriptedServer::Socket socket, ScriptedServer&) {
                             ScriptedServer::readRequest(socket);
                             ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
                             for (int i = 0; i < 40; ++i)
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused on the header, long before the stall limit would end it.
         FailureCase{"DeclaredLengthBeyondTheLimit",
                     [] {
-                        return [](int socket, ScriptedServer& self) {
+                        return [](ScriptedServer::Socket socket, ScriptedServer& self) {
                             ScriptedServer::readRequest(socket);
                             ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\nContent-Length: " +
                                                              std::to_string(2 << 20) + "\r\n\r\n");
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
-    ScriptedServer server([](int socket, ScriptedServer& self) {
+    ScriptedServer server([](ScriptedServer::Socket socket, ScriptedServer& self) {
         ScriptedServer::readRequest(socket);
         self.waitForStop(400ms);
         ScriptedServer::send(socket, ScriptedServer::response("200 OK", "late"));
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, NMHTTPRedirects,
 
 TEST(NMHTTP, ResolvesARelativeRedirect) {
     int served = 0;
-    ScriptedServer server([&served](int socket, ScriptedServer&) {
+    ScriptedServer server([&served](ScriptedServer::Socket socket, ScriptedServer&) {
         const std::string request = ScriptedServer::readRequest(socket);
         ScriptedServer::send(
             socket,
@@ -314,7 +314,7 @@ TEST(NMHTTP, GivesOtherRedirectStatusesAsTheyAre) {
 TEST(NMHTTP, FollowsFiveRedirectsButNotASixth) {
     for (const int redirects : {5, 6}) {
         int served = 0;
-        ScriptedServer server([&](int socket, ScriptedServer& self) {
+        ScriptedServer server([&](ScriptedServer::Socket socket, ScriptedServer& self) {
             ScriptedServer::readRequest(socket);
             ScriptedServer::send(
                 socket,
@@ -361,7 +361,7 @@ TEST(NMHTTP, FetchesOverVerifiedTls) {
 
 TEST(NMHTTP, GoesThroughTheEnvironmentsProxy) {
     std::string requestLine;
-    ScriptedServer proxy([&requestLine](int socket, ScriptedServer&) {
+    ScriptedServer proxy([&requestLine](ScriptedServer::Socket socket, ScriptedServer&) {
         const std::string request = ScriptedServer::readRequest(socket);
         requestLine = request.substr(0, request.find("\r\n"));
         ScriptedServer::send(socket, ScriptedServer::response("200 OK", "from the proxy"));

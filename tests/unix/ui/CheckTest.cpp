@@ -207,7 +207,7 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
 
 void CheckTest::goesThroughTheEnvironmentsProxy() {
     QByteArray requestLine;
-    ScriptedServer proxy([&requestLine](int socket, ScriptedServer&) {
+    ScriptedServer proxy([&requestLine](ScriptedServer::Socket socket, ScriptedServer&) {
         const std::string request = ScriptedServer::readRequest(socket);
         requestLine = QByteArray::fromStdString(request.substr(0, request.find("\r\n")));
         ScriptedServer::send(

@@ -204,7 +204,7 @@ std::vector<TPublicKey> SignedCheckTest::keysOf(const QString& name) const {
 
 std::unique_ptr<ScriptedServer> SignedCheckTest::serving(const QList<QByteArray>& bodies) {
     auto served = std::make_shared<std::atomic<int>>(0);
-    return std::make_unique<ScriptedServer>([bodies, served](int socket, ScriptedServer&) {
+    return std::make_unique<ScriptedServer>([bodies, served](ScriptedServer::Socket socket, ScriptedServer&) {
         ScriptedServer::readRequest(socket);
         const QByteArray& body = bodies[std::min<int>((*served)++, bodies.size() - 1)];
         ScriptedServer::send(socket, ScriptedServer::response("200 OK", body.toStdString()));
