@@ -189,7 +189,13 @@ const std::vector<HostileCase>& HostileCases() {
          kCompleted + kFound, 2},
         {"name to resolve", [] { return address(onLocalhost(nginxUrl("/update-newer.txt"))); },
          Lines{"Host Resolved"} + kCompleted + kNginxFileFound, 2},
-        {"https", [] { return tls("good", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); },
+        // With a length: Wine's TLS does not take the server's close_notify
+        // for the end of a body, as Windows and libcurl do.
+        {"https",
+         [] {
+             return tls("good", "HTTP/1.0 200 OK\r\nContent-Length: " +
+                                    std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile());
+         },
          Lines{"Host Resolved"} + kCompleted + kFound, 3},
         {"redirect from https to http",
          [] {

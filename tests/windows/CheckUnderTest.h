@@ -1,0 +1,44 @@
+#pragma once
+
+#include "check/UpdateCheck.h"
+#include "windows/net/MessageLoopWait.h"
+#include "windows/net/WinHttpEngine.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The check on Windows, in a form of the test's own: its log is a list of
+// lines, its dates are written dd/MM/yyyy, and it waits for transfers in the
+// message loop of the test's thread, on WinHTTP.
+class CheckUnderTest : public TUpdateCheck {
+public:
+    CheckUnderTest() : TUpdateCheck(std::make_unique<WinHttpEngine>()) {
+        SectionName = "Update";
+        LocalVersion = {1 << 16, 0};
+    }
+
+    std::vector<std::string> log;
+    std::string address;
+    std::vector<std::string> failures;
+
+protected:
+    void ClearLog() override { log.clear(); }
+    void Log(const std::string& line) override { log.push_back(line); }
+    std::string InfoFileAddress() const override { return address; }
+    void ShowNewRelease(const std::string&, const std::string&, const std::string&) override {}
+    void SetCheckRunning(bool) override {}
+    TDateSettings DateSettings() const override {
+        return {*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
+    }
+    void ReportFailure(const std::string& why) override { failures.push_back(why); }
+    std::optional<std::int64_t> NewestSignature(const std::string&) const override {
+        return std::nullopt;
+    }
+    void AcceptSignature(const std::string&, std::int64_t) override {}
+    void WaitForTransfer() override { wait_.WaitForTransfer(); }
+    void StopWaiting() override { wait_.StopWaiting(); }
+
+private:
+    MessageLoopWait wait_;
+};

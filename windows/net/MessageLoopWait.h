@@ -1,0 +1,22 @@
+#pragma once
+
+#include "check/TransferWait.h"
+
+#include <windows.h>
+
+// Waits for a transfer in a message loop of its own on the window's thread:
+// the window goes on painting and answering, and the HTTP engine's reports
+// arrive as messages. A WM_QUIT ends the wait and is posted again for the
+// program's own loop.
+class MessageLoopWait : public TTransferWait {
+public:
+    // Keyboard navigation of this dialog keeps working while a check waits.
+    void SetDialog(HWND dialog) { dialog_ = dialog; }
+
+    void WaitForTransfer() override;
+    void StopWaiting() override;
+
+private:
+    HWND dialog_ = nullptr;
+    bool waiting_ = false;
+};
