@@ -1,6 +1,7 @@
 #include "check/WebAddress.h"
 
 #include "check/HTTPError.h"
+#include "trust/RecordAddress.h"
 
 #include <algorithm>
 #include <array>
@@ -60,30 +61,10 @@ std::string guessedScheme(std::string_view host) {
     return "http";
 }
 
-// RFC 3986's removal of dot segments, on a path that begins with "/".
-std::string withoutDotSegments(std::string_view path) {
-    std::string output;
-    while (!path.empty()) {
-        if (path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../") || path == "/..") {
-            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
-            output.erase(std::min(output.size(), output.rfind('/')));
-        } else {
-            const std::size_t next = std::min(path.find('/', 1), path.size());
-            output += path.substr(0, next);
-            path.remove_prefix(next);
-        }
-    }
-    return output;
-}
-
 std::string normalPathAndQuery(std::string_view pathAndQuery) {
     const std::size_t queryStart = std::min(pathAndQuery.find('?'), pathAndQuery.size());
     const std::string_view path = pathAndQuery.substr(0, queryStart);
-    return (path.empty() ? std::string("/") : withoutDotSegments(path)) +
+    return (path.empty() ? std::string("/") : WithoutDotSegments(path)) +
            std::string(pathAndQuery.substr(queryStart));
 }
 

@@ -58,26 +58,6 @@ std::string normalEscapes(std::string_view text) {
     return result;
 }
 
-// RFC 3986's removal of dot segments, on a path that begins with "/".
-std::string withoutDotSegments(std::string_view path) {
-    std::string output;
-    while (!path.empty()) {
-        if (path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../") || path == "/..") {
-            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
-            output.erase(std::min(output.size(), output.rfind('/')));
-        } else {
-            const std::size_t next = std::min(path.find('/', 1), path.size());
-            output += path.substr(0, next);
-            path.remove_prefix(next);
-        }
-    }
-    return output;
-}
-
 bool isScheme(std::string_view text) {
     return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) {
@@ -129,7 +109,26 @@ std::string RecordAddress(std::string_view address) {
     std::string result = scheme + "://" + lowered(normalEscapes(host));
     if (!port.empty() && port != defaultPort(scheme))
         result += ":" + normalEscapes(port);
-    result += path.empty() ? std::string("/") : withoutDotSegments(normalEscapes(path));
+    result += path.empty() ? std::string("/") : WithoutDotSegments(normalEscapes(path));
     result += normalEscapes(query);
     return result;
+}
+
+std::string WithoutDotSegments(std::string_view path) {
+    std::string output;
+    while (!path.empty()) {
+        if (path.starts_with("/./")) {
+            path.remove_prefix(2);
+        } else if (path == "/.") {
+            path = "/";
+        } else if (path.starts_with("/../") || path == "/..") {
+            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
+            output.erase(std::min(output.size(), output.rfind('/')));
+        } else {
+            const std::size_t next = std::min(path.find('/', 1), path.size());
+            output += path.substr(0, next);
+            path.remove_prefix(next);
+        }
+    }
+    return output;
 }

@@ -12,3 +12,6 @@
 // are escaped, so that the form is one word on one line. Text that is not an
 // address with a scheme is kept as it is, those characters escaped.
 std::string RecordAddress(std::string_view address);
+
+// RFC 3986's removal of dot segments ("." and ".."), on a path that begins with "/".
+std::string WithoutDotSegments(std::string_view path);
