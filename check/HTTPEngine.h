@@ -32,8 +32,9 @@ struct THTTPResponse {
     };
     TEnd End = TEnd::Failed;
     long Status = 0;
-    std::string Location; // the Location header of a redirect status, as sent
-    std::string Body;     // what arrived of the body
+    std::string
+        Location;     // the Location header, when there is one; the component decides on redirects
+    std::string Body; // what arrived of the body
     std::string Failure;
 };
 

@@ -21,6 +21,11 @@ bool allOf(std::string_view text, bool (*test)(char)) {
     return std::all_of(text.begin(), text.end(), test);
 }
 
+bool holdsBlankOrControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; });
+}
+
 int hexValue(char c) {
     if (isDigit(c))
         return c - '0';
@@ -46,9 +51,9 @@ std::size_t schemeLength(std::string_view text) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
         }))
         return 0;
-    if (text.substr(colon + 1).starts_with("//"))
-        return colon + 1;
     const std::string_view afterColon = text.substr(colon + 1);
+    if (afterColon.starts_with("//"))
+        return colon + 1;
     const std::string_view port = afterColon.substr(0, afterColon.find_first_of("/?#"));
     return !port.empty() && allOf(port, isDigit) ? 0 : colon + 1;
 }
@@ -140,8 +145,7 @@ std::string TWebAddress::Text() const {
 TWebAddress ParseWebAddress(std::string_view text) {
     if (text.empty())
         throw EHTTPError("no address given");
-    if (std::any_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
+    if (holdsBlankOrControl(text))
         throw EHTTPError("the address holds a blank or a control character");
     text = text.substr(0, text.find('#'));
 
@@ -190,8 +194,7 @@ TWebAddress ResolveWebAddress(const TWebAddress& base, std::string_view location
     TWebAddress resolved = base;
     if (location.empty())
         return resolved;
-    if (std::any_of(location.begin(), location.end(),
-                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
+    if (holdsBlankOrControl(location))
         throw EHTTPError("the redirect's address holds a blank or a control character");
     const std::string_view basePath =
         std::string_view(base.PathAndQuery).substr(0, base.PathAndQuery.find('?'));

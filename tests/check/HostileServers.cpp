@@ -3,6 +3,7 @@
 #include "tests/support/Nginx.h"
 
 #include <map>
+#include <sstream>
 
 using namespace std::chrono_literals;
 
@@ -48,6 +49,13 @@ ScriptedServer::Script sendThenHold(std::string bytes) {
 std::string newerFile(const std::string& lineEnd = "") {
     return "[update]" + lineEnd + "<ver>9.0.0.0</ver>" + lineEnd + "<date>01/01/2026</date>" +
            lineEnd + "<url>http://e/x</url>" + lineEnd + "[/update]" + lineEnd;
+}
+
+// One chunk of a chunked body: its size in hexadecimal, then its bytes.
+std::string chunk(const std::string& data) {
+    std::ostringstream out;
+    out << std::hex << data.size() << "\r\n" << data << "\r\n";
+    return out.str();
 }
 
 const Lines kTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
@@ -106,15 +114,9 @@ const std::vector<HostileCase>& HostileCases() {
         {"chunked",
          [] {
              const std::string file = newerFile();
-             const std::string half = file.substr(0, 20);
-             const std::string rest = file.substr(20);
-             char sizes[2][16];
-             std::snprintf(sizes[0], sizeof sizes[0], "%zx", half.size());
-             std::snprintf(sizes[1], sizeof sizes[1], "%zx", rest.size());
              return plain(scripts::sendRaw(
                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
-                 std::string(sizes[0]) + "\r\n" + half + "\r\n" + std::string(sizes[1]) + "\r\n" +
-                 rest + "\r\n0\r\n\r\n"));
+                 chunk(file.substr(0, 20)) + chunk(file.substr(20)) + "0\r\n\r\n"));
          },
          kCompleted + kFound, 2},
         {"body with a BOM and CRLF lines",

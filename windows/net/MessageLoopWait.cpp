@@ -11,8 +11,6 @@ void MessageLoopWait::WaitForTransfer() {
         }
         if (got < 0)
             break;
-        if (dialog_ && IsDialogMessageW(dialog_, &message))
-            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

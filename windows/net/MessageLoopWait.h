@@ -10,13 +10,9 @@
 // program's own loop.
 class MessageLoopWait : public TTransferWait {
 public:
-    // Keyboard navigation of this dialog keeps working while a check waits.
-    void SetDialog(HWND dialog) { dialog_ = dialog; }
-
     void WaitForTransfer() override;
     void StopWaiting() override;
 
 private:
-    HWND dialog_ = nullptr;
     bool waiting_ = false;
 };

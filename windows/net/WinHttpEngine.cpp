@@ -83,10 +83,6 @@ std::optional<std::wstring> header(HINTERNET request, DWORD query) {
     return value;
 }
 
-bool isRedirect(long status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 HWND makeWindow() {
     static const ATOM windowClass = [] {
         WNDCLASSEXW description{};
@@ -351,9 +347,8 @@ void WinHttpEngine::headersArrived() {
             return;
         }
     }
-    if (isRedirect(response_.Status))
-        if (const auto location = header(request_.get(), WINHTTP_QUERY_LOCATION))
-            response_.Location = Narrow(*location);
+    if (const auto location = header(request_.get(), WINHTTP_QUERY_LOCATION))
+        response_.Location = Narrow(*location);
     readMore();
 }
 
