@@ -264,11 +264,13 @@ LRESULT CALLBACK WinHttpEngine::windowProc(HWND window, UINT message, WPARAM wPa
 
 void WinHttpEngine::handle(const Report& report) {
     // WinHTTP's own receive time-out does not cover every wait (Wine's none
-    // before the headers): once the request is out, whatever the server sends
-    // restarts this one. Connecting has its own limit.
-    if (report.status == WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED ||
-        report.status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE ||
-        report.status == WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE)
+    // before the headers): from the request on, whatever the server sends
+    // restarts this one. Connecting has its own limit. Wine reports the
+    // request's completion only once the headers are in, so the timer starts
+    // as the request goes out.
+    if (report.status == WINHTTP_CALLBACK_STATUS_SENDING_REQUEST ||
+        report.status == WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED ||
+        report.status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE)
         SetTimer(window_, kStallTimer, stallTimeOut_, nullptr);
     switch (report.status) {
     case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
