@@ -51,6 +51,6 @@ cmake --build "$build" -j"$(nproc)"
 
 echo "== The Windows tests, under Wine"
 # The prefix and its server are ready before the test runner looks for tests.
-scripts/wine-prefix.sh start "$PWD/$build/wine"
+scripts/wine-prefix.sh start "$PWD/$build/wine" "$PWD/$build/tests/hold_desktop.exe"
 trap 'scripts/wine-prefix.sh stop "$PWD/$build/wine"' EXIT
 (cd "$build" && ctest --output-on-failure --no-tests=error -j"$(nproc)")
