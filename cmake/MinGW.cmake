@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit Windows on Debian with MinGW-w64 (the posix thread
 # model, which C++20's threads need). scripts/windows.sh uses it:
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_SODIUM_PREFIX=<prefix> ...
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES=<prefix> ...
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triple x86_64-w64-mingw32)
@@ -8,9 +8,10 @@ set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
-# Libraries come from the cross compiler's own tree and from libsodium built
-# for Windows into its prefix, never from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${UPDATE_CHECKER_SODIUM_PREFIX})
+# Libraries come from the cross compiler's own tree and from the prefix that
+# scripts/windows-libraries.sh builds Debian's sources into, never from the
+# build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${UPDATE_CHECKER_WINDOWS_LIBRARIES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
