@@ -107,8 +107,9 @@ std::string RecordAddress(std::string_view address) {
     const std::string_view query = pathAndQuery.substr(queryStart);
 
     std::string result = scheme + "://" + lowered(normalEscapes(host));
+    // Appended apart: GCC 12 at -O3 warns, wrongly, of an overlap in ":" + port.
     if (!port.empty() && port != defaultPort(scheme))
-        result += ":" + normalEscapes(port);
+        result.append(":").append(normalEscapes(port));
     result += path.empty() ? std::string("/") : WithoutDotSegments(normalEscapes(path));
     result += normalEscapes(query);
     return result;
