@@ -6,10 +6,16 @@
 namespace {
 
 void assign(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // An empty value removes the variable, from the C run-time's copy and from
+    // the process's environment alike.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
     if (value)
         setenv(name.c_str(), value->c_str(), 1);
     else
         unsetenv(name.c_str());
+#endif
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // Winsock's header, which the servers include, comes before windows.h.
 #include "tests/check/HostileServers.h"
-// clang-format off
-#include "CheckUnderTest.h"
-// clang-format on
+#include "tests/support/windows/CheckUnderTest.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -84,8 +82,6 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
          difference == underWine().end() ? hostile.log : difference->second.log)
         log.push_back(replaced(line, servers.address));
     EXPECT_EQ(check.log, log);
-    for (const std::string& failure : check.failures)
-        std::cerr << "failure: " << failure << "\n";
     // Wine's libraries (its TLS above all) load slowly on a busy machine: a
     // second more than on Linux.
     EXPECT_LT(elapsed.count(), hostile.seconds * 1000 + 1000);

@@ -83,6 +83,22 @@ std::optional<std::wstring> header(HINTERNET request, DWORD query) {
     return value;
 }
 
+// How the session finds its proxy. A proxy set for WinHTTP itself (`netsh
+// winhttp set proxy`; under Wine, http_proxy) is the system's word for programs
+// like this one and is used as set. Otherwise the automatic proxy: the user's
+// settings, WPAD and PAC scripts. (Wine accepts the automatic proxy but then
+// goes direct: its set proxy works only because it is asked first.)
+DWORD proxyAccess() {
+    WINHTTP_PROXY_INFO configured{};
+    if (!WinHttpGetDefaultProxyConfiguration(&configured))
+        return WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY;
+    GlobalFree(configured.lpszProxy);
+    GlobalFree(configured.lpszProxyBypass);
+    return configured.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY
+               ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY
+               : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY;
+}
+
 HWND makeWindow() {
     static const ATOM windowClass = [] {
         WNDCLASSEXW description{};
@@ -135,10 +151,9 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     }
     const std::wstring userAgent = Widen(request.UserAgent);
 
-    // The system's automatic proxy where it has one (Windows 8.1 on), its
-    // default proxy otherwise.
-    session_.reset(WinHttpOpen(userAgent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    session_.reset(WinHttpOpen(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    // A system without the automatic proxy (before Windows 8.1) has its default.
     if (!session_)
         session_.reset(WinHttpOpen(userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                    WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,

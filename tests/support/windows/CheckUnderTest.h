@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/UpdateCheck.h"
+#include "windows/FailureReport.h"
 #include "windows/net/MessageLoopWait.h"
 #include "windows/net/WinHttpEngine.h"
 
@@ -8,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// The check on Windows, in a form of the test's own: its log is a list of
-// lines, its dates are written dd/MM/yyyy, and it waits for transfers in the
-// message loop of the test's thread, on WinHTTP.
+// The check on Windows, in a form of the tests' and benchmarks' own: its log is
+// a list of lines, its dates are written dd/MM/yyyy, it reports failures as
+// the program does, and it waits for transfers in the message loop of the
+// caller's thread, on WinHTTP.
 class CheckUnderTest : public TUpdateCheck {
 public:
     CheckUnderTest() : TUpdateCheck(std::make_unique<WinHttpEngine>()) {
@@ -20,7 +22,6 @@ public:
 
     std::vector<std::string> log;
     std::string address;
-    std::vector<std::string> failures;
 
 protected:
     void ClearLog() override { log.clear(); }
@@ -31,7 +32,7 @@ protected:
     TDateSettings DateSettings() const override {
         return {*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
     }
-    void ReportFailure(const std::string& why) override { failures.push_back(why); }
+    void ReportFailure(const std::string& why) override { ReportCheckFailure(why); }
     std::optional<std::int64_t> NewestSignature(const std::string&) const override {
         return std::nullopt;
     }
