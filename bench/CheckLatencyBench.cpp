@@ -2,6 +2,7 @@
 // suggestion line, beside a plain blocking libcurl GET of the same address in
 // the same process, against a loopback server that waits before it answers; and
 // the same check of a file signed with minisign, verified with the publisher's key.
+#include "bench/SingleChecks.h"
 #include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
@@ -96,16 +97,9 @@ void SignedCheck(benchmark::State& state) {
     }
 }
 
-// Each run alone, many runs, so the median is of single checks.
-void configure(benchmark::internal::Benchmark* bench) {
-    bench->Arg(20)->Arg(0)->Iterations(1)->Repetitions(300)->ReportAggregatesOnly(true)->Unit(
-        benchmark::kMillisecond);
-    bench->ArgName("server_delay_ms");
-}
-
-BENCHMARK(PlainGet)->Apply(configure);
-BENCHMARK(Check)->Apply(configure);
-BENCHMARK(SignedCheck)->Apply(configure);
+BENCHMARK(PlainGet)->Apply(SingleChecks);
+BENCHMARK(Check)->Apply(SingleChecks);
+BENCHMARK(SignedCheck)->Apply(SingleChecks);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
-# beside a plain libcurl GET, and start-up time and memory under Xvfb.
+# beside a plain libcurl GET, start-up time and memory under Xvfb, and the
+# Windows check's latency beside a plain WinHTTP GET, under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,3 +26,22 @@ sleep 1
 DISPLAY=$display build-bench/bench/startup/startup-probe "${STARTUP_RUNS:-40}" \
     build-bench/app/update-checker build-bench/bench/startup/layout-only \
     build-bench/bench/startup/bare-window
+kill $xvfb
+trap - EXIT
+
+echo "== The Windows check beside a plain WinHTTP GET, under Wine (median of single runs)"
+scripts/install-deps.sh windows
+# Built for Windows from Debian's sources, and kept with the Windows build's.
+libraries=$PWD/build-windows/libraries
+scripts/windows-libraries.sh "$libraries" libsodium benchmark
+cmake -S . -B build-windows-bench -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
+    -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DUPDATE_CHECKER_BENCH=ON >/dev/null
+cmake --build build-windows-bench -j"$(nproc)"
+prefix=$PWD/build-windows-bench/wine
+scripts/wine-prefix.sh start "$prefix"
+trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
+# Wine's output goes to a file, never a pipe that a process of Wine's could hold.
+scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
+    --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
+grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
