@@ -36,7 +36,7 @@ libraries=$PWD/build-windows/libraries
 scripts/windows-libraries.sh "$libraries" libsodium benchmark
 cmake -S . -B build-windows-bench -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
     -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DUPDATE_CHECKER_BENCH=ON >/dev/null
+    -DUPDATE_CHECKER_BENCH=ON --no-warn-unused-cli >/dev/null
 cmake --build build-windows-bench -j"$(nproc)"
 prefix=$PWD/build-windows-bench/wine
 scripts/wine-prefix.sh start "$prefix"

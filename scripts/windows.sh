@@ -13,7 +13,7 @@ scripts/windows-libraries.sh "$libraries" libsodium
 
 echo "== The Windows build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON --no-warn-unused-cli "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 echo "== The Windows tests, under Wine"
