@@ -33,6 +33,21 @@ int hexValue(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
+// Percent escapes decoded; a "%" that starts none stays as it is.
+std::string withoutEscapes(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            plain += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 std::string lowered(std::string_view text) {
     std::string result(text);
     for (char& c : result)
@@ -123,18 +138,11 @@ bool TWebAddress::NumericHost() const {
 
 std::string TWebAddress::FileName() const {
     const std::string_view path = std::string_view(PathAndQuery).substr(0, PathAndQuery.find('?'));
-    const std::string_view segment = path.substr(path.rfind('/') + 1);
-    std::string name;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && hexValue(segment[i + 1]) >= 0 &&
-            hexValue(segment[i + 2]) >= 0) {
-            name += static_cast<char>(hexValue(segment[i + 1]) * 16 + hexValue(segment[i + 2]));
-            i += 2;
-        } else {
-            name += segment[i];
-        }
-    }
-    return name;
+    return withoutEscapes(path.substr(path.rfind('/') + 1));
+}
+
+std::string TWebAddress::Credentials() const {
+    return withoutEscapes(UserInfo);
 }
 
 std::string TWebAddress::Text() const {

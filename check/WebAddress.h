@@ -19,6 +19,9 @@ struct TWebAddress {
     bool NumericHost() const;
     // The path's last segment, percent escapes decoded.
     std::string FileName() const;
+    // "user:password" from before the "@", percent escapes decoded, as a
+    // server asking for Basic authentication is given them.
+    std::string Credentials() const;
     std::string Text() const;
 };
 

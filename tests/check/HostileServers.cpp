@@ -87,6 +87,22 @@ Lines redirectLoop() {
     return loop + kRefused;
 }
 
+// Answers with the file only to a request that gives the user "updates" and
+// the password "p@ss wörd", as Basic authentication; 401 otherwise.
+ScriptedServer::Script answerToUpdatesUser() {
+    return [](ScriptedServer::Socket socket, ScriptedServer&) {
+        const bool authorized =
+            ScriptedServer::readRequest(socket).find(
+                "\r\nAuthorization: Basic dXBkYXRlczpwQHNzIHfDtnJk\r\n") != std::string::npos;
+        ScriptedServer::send(socket, authorized ? ScriptedServer::response("200 OK", newerFile())
+                                                : ScriptedServer::response("401 Unauthorized", ""));
+    };
+}
+
+std::string withUser(std::string url, const std::string& userInfo) {
+    return url.insert(url.find("://") + 3, userInfo + "@");
+}
+
 std::string onLocalhost(std::string url) {
     return url.replace(url.find("127.0.0.1"), 9, "localhost");
 }
@@ -187,6 +203,13 @@ const std::vector<HostileCase>& HostileCases() {
         {"IPv6 literal",
          [] {
              return plain(scripts::answer("200 OK", newerFile()), ScriptedServer::Loopback::IPv6);
+         },
+         kCompleted + kFound, 2},
+        {"user and password in the address",
+         [] {
+             HostileScenario scenario = plain(answerToUpdatesUser());
+             scenario.address = withUser(scenario.address, "updates:p%40ss%20w%C3%B6rd");
+             return scenario;
          },
          kCompleted + kFound, 2},
         {"name to resolve", [] { return address(onLocalhost(nginxUrl("/update-newer.txt"))); },

@@ -2,6 +2,7 @@
 
 #include "check/HTTPError.h"
 #include "check/WebAddress.h"
+#include "trust/Base64.h"
 #include "windows/Text.h"
 
 #include <array>
@@ -144,11 +145,15 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     std::wstring host = Widen(address.Host);
     const std::wstring path = Widen(address.PathAndQuery);
     // An IPv6 literal is looked up without its brackets, and named with them.
-    std::wstring hostLine;
+    std::wstring headers;
     if (host.size() > 2 && host.front() == L'[') {
-        hostLine = L"Host: " + host + L":" + std::to_wstring(port);
+        headers += L"Host: " + host + L":" + std::to_wstring(port) + L"\r\n";
         host = host.substr(1, host.size() - 2);
     }
+    // A user and password in the address go with the request, as libcurl
+    // sends them on Linux.
+    if (!address.UserInfo.empty())
+        headers += L"Authorization: Basic " + Widen(EncodeBase64(address.Credentials())) + L"\r\n";
     const std::wstring userAgent = Widen(request.UserAgent);
 
     session_.reset(WinHttpOpen(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
@@ -195,8 +200,8 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
                           sizeof headerLimit) ||
         !WinHttpSetTimeouts(request_.get(), 0, static_cast<int>(request.ConnectTimeOut.count()),
                             stall, stall) ||
-        (!hostLine.empty() &&
-         !WinHttpAddRequestHeaders(request_.get(), hostLine.c_str(), DWORD(-1),
+        (!headers.empty() &&
+         !WinHttpAddRequestHeaders(request_.get(), headers.c_str(), DWORD(-1),
                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))) {
         const std::string why = lastError("WinHTTP refused a setting");
         close();
