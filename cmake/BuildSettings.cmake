@@ -41,3 +41,13 @@ endif()
 
 set(UPDATE_CHECKER_SCREENSHOT_URL "https://www.example.com/update-checker/window.png" CACHE STRING
     "Where software centres find the program's screenshot")
+
+# write_build_settings(<file>): the settings in scope, as the header a window reads.
+function(write_build_settings file)
+    foreach(name IN ITEMS NAME APP_ID TITLE SITE_NAME INFO_URL AUTHOR MAIL WEB_ADDRESS)
+        c_string_literal(${name}_LITERAL "${UPDATE_CHECKER_${name}}")
+    endforeach()
+    c_string_literal(PUBLIC_KEYS_LITERAL "${PUBLIC_KEYS}")
+    set(SIGNATURE_MAX_AGE_DAYS "${UPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS}")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in" "${file}" @ONLY)
+endfunction()

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <windows.h>
 
-void ReportCheckFailure(const std::string& why) {
-    const std::string line = "The update check failed: " + why + "\n";
-    const std::wstring wide = Widen(line);
+void WriteDiagnostic(const std::string& line) {
+    const std::string text = line + "\n";
+    const std::wstring wide = Widen(text);
     OutputDebugStringW(wide.c_str());
     // A console shows UTF-16 whatever its code page; a file or pipe gets
     // UTF-8. A program started from the desktop has no standard error, and the
@@ -18,6 +18,10 @@ void ReportCheckFailure(const std::string& why) {
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
         return;
     }
-    std::fputs(line.c_str(), stderr);
+    std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
+}
+
+void ReportCheckFailure(const std::string& why) {
+    WriteDiagnostic("The update check failed: " + why);
 }

@@ -2,6 +2,10 @@
 
 #include <string>
 
-// Why a check failed, where a Windows program reports it: to the debugger
-// (DebugView and the like) and to standard error, when the program has one.
+// A line for whoever reads the program's output, where a Windows program
+// writes it: to the debugger (DebugView and the like) and to standard error,
+// when the program has one.
+void WriteDiagnostic(const std::string& line);
+
+// Why a check failed, as a diagnostic line.
 void ReportCheckFailure(const std::string& why);

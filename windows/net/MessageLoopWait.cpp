@@ -11,6 +11,8 @@ void MessageLoopWait::WaitForTransfer() {
         }
         if (got < 0)
             break;
+        if (dialog_ && IsDialogMessageW(dialog_, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

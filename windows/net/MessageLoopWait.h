@@ -10,9 +10,14 @@
 // program's own loop.
 class MessageLoopWait : public TTransferWait {
 public:
+    // The window's dialog keeps its keyboard (Tab, mnemonics, Enter) while
+    // the wait runs.
+    void ServeDialog(HWND dialog) { dialog_ = dialog; }
+
     void WaitForTransfer() override;
     void StopWaiting() override;
 
 private:
+    HWND dialog_ = nullptr;
     bool waiting_ = false;
 };

@@ -1,0 +1,260 @@
+#include "TestWindow.h"
+//
+#include "check/HTTPError.h"
+#include "windows/ui/BuildSettings.h"
+#include "windows/ui/RegionalDates.h"
+#include "windows/ui/resource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+const std::string kNewerFile =
+    "[update]<ver>9.0.0.0</ver><date>{date}</date><url>http://e/x</url>[/update]";
+
+// The file with a date in the user's format, as a publisher for that region
+// writes it.
+std::string newerFile() {
+    std::string file = kNewerFile;
+    return file.replace(file.find("{date}"), 6,
+                        DateToStr(EncodeDate(2026, 1, 15), UserDateSettings()));
+}
+
+TEST(Window, StartsWithItsOwnVersionDateAndAddress) {
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    EXPECT_EQ(TextOf(form.Handle),
+              std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName);
+    EXPECT_EQ(TextOf(form.LabeledEdit4), "1.0.0.0");
+    EXPECT_EQ(TextOf(form.LabeledEdit6), DateToStr(form.LocalDate, UserDateSettings()));
+    const TCalendarDate written = DecodeDate(form.LocalDate);
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    // The test program was built today, or at most a few days ago.
+    EXPECT_EQ(written.year, today.wYear);
+    EXPECT_EQ(TextOf(form.LabeledEdit5), BuildSettings::kInfoFileUrl);
+    for (HWND empty : {form.LabeledEdit1, form.LabeledEdit2, form.LabeledEdit3, form.Memo1})
+        EXPECT_EQ(TextOf(empty), "");
+    EXPECT_EQ(TextOf(form.SpeedButton1), "\u2193");
+}
+
+TEST(Window, IsAFixedDialogOfTheFormsSize) {
+    TestWindow window;
+    TForm1& form = window.form();
+    const LONG style = GetWindowLongW(form.Handle, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    RECT client;
+    GetClientRect(form.Handle, &client);
+    // Dialog units round the 484 x 304 pixels of 96 DPI; the font and DPI of
+    // the desktop scale them.
+    const double scale = GetDpiForWindow(form.Handle) / 96.0;
+    EXPECT_NEAR(client.right, 484 * scale, 4 * scale);
+    EXPECT_NEAR(client.bottom, 304 * scale, 4 * scale);
+}
+
+// Each field follows its label, so that a screen reader names it by that
+// label; the order is the Tab order of the form.
+TEST(Window, FieldsFollowTheirLabelsInTheTabOrder) {
+    TestWindow window;
+    TForm1& form = window.form();
+    std::vector<std::string> order;
+    for (HWND control = GetWindow(form.Handle, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT))
+        if (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)
+            order.push_back(std::to_string(GetDlgCtrlID(control)));
+    const Lines expected = {std::to_string(IDC_LABELEDEDIT1), std::to_string(IDC_LABELEDEDIT2),
+                            std::to_string(IDC_LABELEDEDIT3), std::to_string(IDC_BUTTON1),
+                            std::to_string(IDC_BUTTON2),      std::to_string(IDC_LABELEDEDIT4),
+                            std::to_string(IDC_LABELEDEDIT5), std::to_string(IDC_LABELEDEDIT6),
+                            std::to_string(IDC_BUTTON3),      std::to_string(IDC_MEMO1)};
+    EXPECT_EQ(order, expected);
+    for (const int field : {IDC_LABELEDEDIT1, IDC_LABELEDEDIT2, IDC_LABELEDEDIT3, IDC_LABELEDEDIT4,
+                            IDC_LABELEDEDIT5, IDC_LABELEDEDIT6}) {
+        const HWND label = GetWindow(GetDlgItem(form.Handle, field), GW_HWNDPREV);
+        EXPECT_EQ(GetDlgCtrlID(label), field - IDC_LABELEDEDIT1 + IDC_LABEL1) << field;
+    }
+}
+
+class WindowCheck : public testing::Test {
+protected:
+    ScriptedServer server{scripts::answer("200 OK", newerFile())};
+    TestWindow window;
+    TForm1& form = window.form();
+
+    void SetUp() override {
+        form.Show();
+        SetWindowTextW(form.LabeledEdit5, Widen(server.url()).c_str());
+    }
+
+    Lines foundLog() const {
+        const std::string date = DateToStr(EncodeDate(2026, 1, 15), UserDateSettings());
+        return {"Begin Update ...",
+                "Connected",
+                "Transaction Completed",
+                "Disconnected",
+                "",
+                "Begin Analyse ...",
+                "Version:9.0.0.0",
+                "Date:" + date,
+                "URL:http://e/x",
+                "Analyse Success",
+                "",
+                "Suggestion ...",
+                "Found New Version",
+                "Download New File"};
+    }
+};
+
+TEST_F(WindowCheck, AClickRunsTheCheckAndFillsTheNewFields) {
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    EXPECT_EQ(LogOf(form), foundLog());
+    EXPECT_EQ(TextOf(form.LabeledEdit1), "9.0.0.0");
+    EXPECT_EQ(TextOf(form.LabeledEdit2), "http://e/x");
+    EXPECT_EQ(TextOf(form.LabeledEdit3), DateToStr(EncodeDate(2026, 1, 15), UserDateSettings()));
+    EXPECT_TRUE(IsWindowEnabled(form.Button1));
+}
+
+TEST_F(WindowCheck, AltCRunsTheCheck) {
+    PressAlt(form, L'c');
+    EXPECT_EQ(LogOf(form), foundLog());
+}
+
+TEST_F(WindowCheck, EnterPressesTheDefaultButton) {
+    SetFocus(form.LabeledEdit5);
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(LogOf(form), foundLog());
+}
+
+TEST_F(WindowCheck, EscapeLeavesTheWindowOpen) {
+    PressKey(form, VK_ESCAPE);
+    EXPECT_TRUE(IsWindow(form.Handle));
+    EXPECT_TRUE(IsWindowVisible(form.Handle));
+}
+
+// While a check waits, a second press starts nothing, by click or by Enter.
+TEST(WindowWhileChecking, ASecondPressStartsNothing) {
+    ScriptedServer server([](ScriptedServer::Socket socket, ScriptedServer& self) {
+        ScriptedServer::readRequest(socket);
+        self.waitForStop(500ms);
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", newerFile()));
+    });
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    SetWindowTextW(form.LabeledEdit5, Widen(server.url()).c_str());
+    bool disabledWhileWaiting = false;
+    Later(150ms, [&] {
+        disabledWhileWaiting = !IsWindowEnabled(form.Button1);
+        SendMessageW(form.Button1, BM_CLICK, 0, 0);
+        SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(IDC_BUTTON1, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(form.Button1));
+    });
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    EXPECT_TRUE(disabledWhileWaiting);
+    EXPECT_EQ(server.connections(), 1);
+    const Lines log = LogOf(form);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Begin Update ...");
+    EXPECT_EQ(log.back(), "Download New File");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Begin Update ..."), 1);
+}
+
+TEST(WindowWhileChecking, ClosingEndsAStalledCheckAtOnce) {
+    ScriptedServer server(scripts::neverAnswer());
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    SetWindowTextW(form.LabeledEdit5, Widen(server.url()).c_str());
+    std::chrono::steady_clock::time_point closed;
+    Later(200ms, [&] {
+        closed = std::chrono::steady_clock::now();
+        SendMessageW(form.Handle, WM_CLOSE, 0, 0);
+    });
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, 500ms);
+    EXPECT_FALSE(IsWindow(form.Handle));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// The about box, by click and by Alt+A: the author, the mail address and the
+// web address, closed by the test.
+TEST(Window, AboutBoxShowsAuthorMailAndAddress) {
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    for (const bool byKey : {false, true}) {
+        std::string caption;
+        std::string text;
+        Later(50ms, [&] {
+            const HWND box = MessageBoxOf(form.Handle);
+            caption = TextOf(box);
+            text = TextOf(GetDlgItem(box, 0xFFFF));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        if (byKey)
+            PressAlt(form, L'a');
+        else
+            SendMessageW(form.Button2, BM_CLICK, 0, 0);
+        EXPECT_EQ(caption, "ABOUT") << byKey;
+        EXPECT_EQ(text, std::string("Author: ") + BuildSettings::kAuthor + "\nEmail  : " +
+                            BuildSettings::kMail + "\nURL    : " + BuildSettings::kWebAddress)
+            << byKey;
+    }
+    EXPECT_TRUE(IsWindow(form.Handle));
+}
+
+TEST(Window, ExitAltXAndTheCloseBoxEndTheProgramAlike) {
+    for (const auto& close : std::vector<std::function<void(TForm1&)>>{
+             [](TForm1& form) { SendMessageW(form.Button3, BM_CLICK, 0, 0); },
+             [](TForm1& form) { PressAlt(form, L'x'); },
+             [](TForm1& form) { SendMessageW(form.Handle, WM_SYSCOMMAND, SC_CLOSE, 0); }}) {
+        TestWindow window;
+        TForm1& form = window.form();
+        form.Show();
+        close(form);
+        EXPECT_FALSE(IsWindow(form.Handle));
+        MSG quit;
+        EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    }
+}
+
+struct DownloadCase {
+    const char* address;
+    bool opened;
+};
+
+class Download : public testing::TestWithParam<DownloadCase> {};
+
+TEST_P(Download, OpensOnlyWebAddresses) {
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    SetWindowTextW(form.LabeledEdit2, Widen(GetParam().address).c_str());
+    SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
+    if (GetParam().opened) {
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(GetParam().address)});
+        EXPECT_EQ(LogOf(form), Lines{});
+    } else {
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{});
+        EXPECT_EQ(LogOf(form),
+                  (*GetParam().address ? Lines{"Download Address Not Opened"} : Lines{}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, Download,
+                         testing::Values(DownloadCase{"https://example.org/x.zip", true},
+                                         DownloadCase{"HTTP://example.org/ü.zip", true},
+                                         DownloadCase{"", false},
+                                         DownloadCase{"file:///C:/Windows/notepad.exe", false},
+                                         DownloadCase{"ms-settings:privacy", false},
+                                         DownloadCase{"http:///no-host", false},
+                                         DownloadCase{"example.org/x.zip", false}));
+
+} // namespace

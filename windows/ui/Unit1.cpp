@@ -1,0 +1,338 @@
+#include "windows/ui/Unit1.h"
+
+#include "check/WebAddress.h"
+#include "version/FileVersion.h"
+#include "windows/FailureReport.h"
+#include "windows/Text.h"
+#include "windows/net/WinHttpEngine.h"
+#include "windows/ui/BuildSettings.h"
+#include "windows/ui/RegionalDates.h"
+#include "windows/ui/resource.h"
+
+#include <cctype>
+#include <cmath>
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace {
+
+const COLORREF kSilver = RGB(192, 192, 192);
+
+std::wstring textOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// When the executable was last written, in local time.
+TDateTime lastWritten(const std::wstring& file) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    SYSTEMTIME utc;
+    SYSTEMTIME local;
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &attributes) ||
+        !FileTimeToSystemTime(&attributes.ftLastWriteTime, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+        return 0;
+    return EncodeDate(local.wYear, local.wMonth, local.wDay) +
+           (local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond) / 86'400.0;
+}
+
+std::wstring programFile() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The download address comes from a file on a web server: only web addresses
+// with a host are handed to the shell, never local files or other programs'
+// schemes.
+bool isWebAddress(const std::string& address) {
+    std::string scheme = address.substr(0, address.find("://"));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https")
+        return false;
+    try {
+        ParseWebAddress(address);
+        return true;
+    } catch (const EHTTPError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
+    : TUpdateCheck(std::make_unique<WinHttpEngine>()), openUrl_(std::move(openUrl)),
+      signatures_(std::move(signatureKey)), silver_(CreateSolidBrush(kSilver)) {
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+    CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM1), nullptr, &dialogProc,
+                       reinterpret_cast<LPARAM>(this));
+    if (!Handle)
+        throw std::runtime_error("the window cannot be made: error " +
+                                 std::to_string(GetLastError()));
+}
+
+TForm1::~TForm1() {
+    if (IsWindow(Handle))
+        DestroyWindow(Handle);
+    DeleteObject(silver_);
+}
+
+TForm1::UrlOpener TForm1::ShellOpener() {
+    return [](HWND owner, const std::wstring& url) {
+        ShellExecuteW(owner, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    };
+}
+
+INT_PTR CALLBACK TForm1::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* form = reinterpret_cast<TForm1*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        form->Handle = dialog;
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return form ? form->handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        FormCreate();
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            onCommand(LOWORD(wParam));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: {
+        // The read-only fields and the log: black on silver, whatever the theme.
+        const auto control = reinterpret_cast<HWND>(lParam);
+        if (control != LabeledEdit1 && control != LabeledEdit3 && control != LabeledEdit4 &&
+            control != LabeledEdit6 && control != Memo1)
+            return FALSE;
+        const auto context = reinterpret_cast<HDC>(wParam);
+        SetTextColor(context, RGB(0, 0, 0));
+        SetBkColor(context, kSilver);
+        return reinterpret_cast<INT_PTR>(silver_);
+    }
+    case WM_CLOSE:
+        // A check waiting for its transfer ends now rather than outliving the window.
+        NMHTTP1->Abort();
+        DestroyWindow(Handle);
+        return TRUE;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void TForm1::onCommand(int control) {
+    switch (control) {
+    case IDC_BUTTON1:
+        // Enter reaches the default button even while it is disabled.
+        if (IsWindowEnabled(Button1))
+            Button1Click();
+        break;
+    case IDC_BUTTON2:
+        Button2Click();
+        break;
+    case IDC_BUTTON3:
+        Button3Click();
+        break;
+    case IDC_SPEEDBUTTON1:
+        SpeedButton1Click();
+        break;
+    default:
+        // IDCANCEL, from Escape among others: this is the program's main window,
+        // which Escape does not close.
+        break;
+    }
+}
+
+// The template's dialog units are the form's pixels in MS Sans Serif 8 pt,
+// whose base units are 6 x 13 at 96 DPI. Where MS Shell Dlg maps to a font of
+// other units (Wine's Tahoma: 6 x 12), the form and every control are placed at
+// MS Sans Serif's units instead, scaled to the window's DPI, so that the form
+// keeps its size and proportions; then centred again.
+void TForm1::placeAtFormUnits() {
+    RECT baseUnits{0, 0, 4, 8};
+    MapDialogRect(Handle, &baseUnits);
+    const UINT dpi = GetDpiForWindow(Handle);
+    const double across = 6.0 * dpi / 96 / baseUnits.right;
+    const double down = 13.0 * dpi / 96 / baseUnits.bottom;
+    if (std::abs(across - 1) < 0.01 && std::abs(down - 1) < 0.01)
+        return;
+    for (HWND control = GetWindow(Handle, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        if (GetParent(control) != Handle)
+            continue;
+        RECT place;
+        GetWindowRect(control, &place);
+        MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&place), 2);
+        MoveWindow(control, std::lround(place.left * across), std::lround(place.top * down),
+                   std::lround((place.right - place.left) * across),
+                   std::lround((place.bottom - place.top) * down), FALSE);
+    }
+    RECT client;
+    GetClientRect(Handle, &client);
+    RECT frame{0, 0, std::lround(client.right * across), std::lround(client.bottom * down)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(Handle, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(Handle, GWL_EXSTYLE)), dpi);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(Handle, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::FormCreate() {
+    placeAtFormUnits();
+    LabeledEdit1 = GetDlgItem(Handle, IDC_LABELEDEDIT1);
+    LabeledEdit2 = GetDlgItem(Handle, IDC_LABELEDEDIT2);
+    LabeledEdit3 = GetDlgItem(Handle, IDC_LABELEDEDIT3);
+    LabeledEdit4 = GetDlgItem(Handle, IDC_LABELEDEDIT4);
+    LabeledEdit5 = GetDlgItem(Handle, IDC_LABELEDEDIT5);
+    LabeledEdit6 = GetDlgItem(Handle, IDC_LABELEDEDIT6);
+    Memo1 = GetDlgItem(Handle, IDC_MEMO1);
+    Button1 = GetDlgItem(Handle, IDC_BUTTON1);
+    Button2 = GetDlgItem(Handle, IDC_BUTTON2);
+    Button3 = GetDlgItem(Handle, IDC_BUTTON3);
+    SpeedButton1 = GetDlgItem(Handle, IDC_SPEEDBUTTON1);
+    wait_.ServeDialog(Handle);
+
+    SetWindowTextW(
+        Handle,
+        Widen(std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName).c_str());
+    SetWindowTextW(SpeedButton1, L"\u2193");
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle;
+    tool.uId = reinterpret_cast<UINT_PTR>(SpeedButton1);
+    std::wstring tip = L"Download Now ...";
+    tool.lpszText = tip.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+
+    SectionName = "Update";
+    const std::wstring executable = programFile();
+    LocalVersion = GetFileVersion(Narrow(executable));
+    LocalDate = lastWritten(executable);
+    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
+    // The build checked each key when it was configured.
+    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
+    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+}
+
+void TForm1::FormShow() {
+    SetWindowTextW(LabeledEdit4, Widen(VersionToStr(LocalVersion)).c_str());
+    SetWindowTextW(LabeledEdit6, Widen(DateToStr(LocalDate, UserDateSettings())).c_str());
+    SetWindowTextW(LabeledEdit5, Widen(InfoFileURL).c_str());
+}
+
+void TForm1::Show() {
+    FormShow();
+    ShowWindow(Handle, SW_SHOWNORMAL);
+    SetForegroundWindow(Handle);
+}
+
+bool TForm1::PreTranslate(MSG& message) {
+    return IsDialogMessageW(Handle, &message);
+}
+
+void TForm1::Button2Click() {
+    const std::string text = std::string("Author: ") + BuildSettings::kAuthor +
+                             "\nEmail  : " + BuildSettings::kMail +
+                             "\nURL    : " + BuildSettings::kWebAddress;
+    MessageBoxW(Handle, Widen(text).c_str(), L"ABOUT", MB_OK);
+}
+
+void TForm1::Button3Click() {
+    SendMessageW(Handle, WM_CLOSE, 0, 0);
+}
+
+void TForm1::SpeedButton1Click() {
+    const std::wstring address = textOf(LabeledEdit2);
+    if (address.empty())
+        return;
+    if (!isWebAddress(Narrow(address))) {
+        Log("Download Address Not Opened");
+        return;
+    }
+    openUrl_(Handle, address);
+}
+
+void TForm1::ClearLog() {
+    SetWindowTextW(Memo1, L"");
+}
+
+void TForm1::Log(const std::string& line) {
+    const int end = GetWindowTextLengthW(Memo1);
+    const std::wstring text = (end > 0 ? L"\r\n" : L"") + Widen(line);
+    SendMessageW(Memo1, EM_SETSEL, end, end);
+    SendMessageW(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string TForm1::InfoFileAddress() const {
+    return Narrow(textOf(LabeledEdit5));
+}
+
+void TForm1::ShowNewRelease(const std::string& version, const std::string& url,
+                            const std::string& date) {
+    SetWindowTextW(LabeledEdit1, Widen(version).c_str());
+    SetWindowTextW(LabeledEdit2, Widen(url).c_str());
+    SetWindowTextW(LabeledEdit3, Widen(date).c_str());
+}
+
+void TForm1::SetCheckRunning(bool running) {
+    if (running) {
+        checkHadFocus_ = GetFocus() == Button1;
+        EnableWindow(Button1, FALSE);
+        return;
+    }
+    EnableWindow(Button1, TRUE);
+    if (checkHadFocus_ && IsWindowVisible(Handle))
+        SendMessageW(Handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Button1), TRUE);
+}
+
+TDateSettings TForm1::DateSettings() const {
+    return UserDateSettings();
+}
+
+void TForm1::ReportFailure(const std::string& why) {
+    ReportCheckFailure(why);
+}
+
+std::optional<std::int64_t> TForm1::NewestSignature(const std::string& address) const {
+    return signatures_.newest(address);
+}
+
+void TForm1::AcceptSignature(const std::string& address, std::int64_t timestamp) {
+    signatures_.accept(address, timestamp);
+}
+
+void TForm1::WaitForTransfer() {
+    wait_.WaitForTransfer();
+}
+
+void TForm1::StopWaiting() {
+    wait_.StopWaiting();
+}

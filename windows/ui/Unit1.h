@@ -1,0 +1,71 @@
+#pragma once
+
+#include "check/UpdateCheck.h"
+#include "windows/net/MessageLoopWait.h"
+#include "windows/ui/SignatureRegistry.h"
+
+#include <functional>
+#include <string>
+#include <windows.h>
+
+// The program's one window, a dialog from the program's resources: its own
+// version and date, the address of the update-information file, the newest
+// release found, and the log of a check.
+class TForm1 : public TUpdateCheck {
+public:
+    // Hands a web address to the shell; tests put their own in its place.
+    using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
+
+    explicit TForm1(UrlOpener openUrl = ShellOpener(),
+                    std::wstring signatureKey = DefaultSignatureKey());
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    static UrlOpener ShellOpener();
+
+    // Shows the window, centred, and fills in its own version, date and address.
+    void Show();
+    // Keyboard navigation, mnemonics and the default button: the program's
+    // message loop passes each message here first, and skips it when true.
+    bool PreTranslate(MSG& message);
+
+    HWND Handle = nullptr;
+    HWND LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4, LabeledEdit5, LabeledEdit6;
+    HWND Memo1;
+    HWND Button1, Button2, Button3;
+    HWND SpeedButton1;
+
+    void Button2Click();
+    void Button3Click();
+    void SpeedButton1Click();
+
+protected:
+    void ClearLog() override;
+    void Log(const std::string& line) override;
+    std::string InfoFileAddress() const override;
+    void ShowNewRelease(const std::string& version, const std::string& url,
+                        const std::string& date) override;
+    void SetCheckRunning(bool running) override;
+    TDateSettings DateSettings() const override;
+    void ReportFailure(const std::string& why) override;
+    std::optional<std::int64_t> NewestSignature(const std::string& address) const override;
+    void AcceptSignature(const std::string& address, std::int64_t timestamp) override;
+    void WaitForTransfer() override;
+    void StopWaiting() override;
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCommand(int control);
+    void placeAtFormUnits();
+    void FormCreate();
+    void FormShow();
+
+    UrlOpener openUrl_;
+    SignatureRegistry signatures_;
+    MessageLoopWait wait_;
+    HBRUSH silver_;
+    HWND tooltip_ = nullptr;
+    bool checkHadFocus_ = false;
+};
