@@ -12,7 +12,7 @@ run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev c
 demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file lintian)
 windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf automake libtool dpkg-dev nginx-light openssl
-    googletest xvfb)
+    googletest xvfb nsis)
 test=("${demo[@]}" "${package[@]}" "${windows[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
     desktop-file-utils)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# check-installer.sh BUILD_DIR PREFIX SHOW_PROBE
+# Makes the installer of the Windows build in BUILD_DIR, installs it silently
+# in Wine's prefix PREFIX, checks what it installed and registered and that the
+# installed program starts and shows its version, then uninstalls it silently
+# and checks that nothing is left.
+set -euo pipefail
+build=$1 prefix=$2 probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run() { "$here/../../../scripts/wine-prefix.sh" run "$prefix" "$@"; }
+fail() { echo "check-installer.sh: $*" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+setting() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; }
+name=$(setting CPACK_PACKAGE_NAME)
+title=$(setting CPACK_PACKAGE_INSTALL_DIRECTORY)
+(cd "$build" && cpack -G NSIS -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+installer=$(find "$scratch" -maxdepth 1 -name '*-win64.exe' | head -n 1)
+[[ -n $installer ]] || fail "cpack made no installer"
+x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' ||
+    fail "the installer is not a 64-bit program"
+folder="$prefix/drive_c/Program Files/$title"
+key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$name"
+rm -rf "$folder"
+
+wine_run "$installer" /S >"$scratch/install.log" 2>&1 || fail "the silent install failed"
+for file in "$name.exe" LICENSE.txt Uninstall.exe; do
+    [[ -f $folder/$file ]] || fail "the installer did not install $file into $folder"
+done
+[[ -n $(find "$prefix/drive_c" -path '*Start Menu*' -name "$title.lnk" | head -n 1) ]] ||
+    fail "no Start menu shortcut named $title"
+entry=$(wine_run reg query "$key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName.*$title" "DisplayVersion.*1\.0\.0\.0" Publisher DisplayIcon \
+    UninstallString; do
+    grep -q "$value" <<<"$entry" || fail "the Add/Remove entry lacks $value: $entry"
+done
+
+shown=$(wine_run "$probe" "C:\\Program Files\\$title\\$name.exe" 2>"$scratch/probe.log" | tr -d '\r') ||
+    { cat "$scratch/probe.log" >&2; fail "the installed program did not start and close cleanly"; }
+[[ $(sed -n 2p <<<"$shown") == 1.0.0.0 ]] || fail "the installed program shows: $shown"
+
+wine_run "$folder/Uninstall.exe" /S >"$scratch/uninstall.log" 2>&1 || fail "the silent uninstall failed"
+# The uninstaller runs on from a copy of itself: wait for it.
+for ((tries = 0; tries < 100; ++tries)); do
+    [[ -e $folder ]] || break
+    sleep 0.2
+done
+[[ ! -e $folder ]] || fail "the uninstall left $(find "$folder" | head -n 5)"
+! wine_run reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the Add/Remove entry"
+echo "installed, started, shown 1.0.0.0 and uninstalled"
