@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
 # beside a plain libcurl GET, start-up time and memory under Xvfb, and the
-# Windows check's latency beside a plain WinHTTP GET, under Wine.
+# Windows check's latency beside a plain WinHTTP GET and the Windows program's
+# start-up beside a bare dialog, under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,3 +46,11 @@ trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
     --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
 grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
+
+echo "== Windows start-up under Wine and Xvfb (programs alternated, medians)"
+windows_bench=Z:$PWD/build-windows-bench
+scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/startup_probe.exe \
+    "${STARTUP_RUNS:-40}" "$windows_bench/app/update-checker.exe" \
+    "$windows_bench/bench/windows/startup/bare_dialog.exe" >"$prefix-startup.log" 2>&1 ||
+    { cat "$prefix-startup.log" >&2; exit 1; }
+cat "$prefix-startup.log"
