@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The demo on Windows, under Wine: serves sample/update.txt on loopback, signed
+# with a throwaway key pair, and starts the Windows program built with that key
+# and that address (in build-windows-demo), with British regional settings, as
+# the sample writes its date dd/MM/yyyy. With SCREENSHOT=FILE.png, a check runs
+# on a private display and the window is saved (see run-windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh demo
+demo=build-windows-demo
+rm -rf "$demo/keys" "$demo/www"
+mkdir -p "$demo/keys" "$demo/www"
+minisign -G -W -p "$demo/keys/demo.pub" -s "$demo/keys/demo.key" >/dev/null
+cp sample/update.txt "$demo/keys/update.txt"
+minisign -S -s "$demo/keys/demo.key" -m "$demo/keys/update.txt" -x "$demo/keys/update.txt.minisig" >/dev/null
+cat "$demo/keys/update.txt" "$demo/keys/update.txt.minisig" >"$demo/www/update.txt"
+public_key=$(sed -n 2p "$demo/keys/demo.pub")
+
+state=$demo/server
+scripts/serve.sh start "$state" "$PWD/$demo/www"
+trap 'scripts/serve.sh stop "$state"' EXIT
+port=$(cat "$state/port")
+
+# Wine takes the user's regional settings from LC_ALL. The sample is served on
+# loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.
+unset http_proxy HTTP_PROXY
+LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh \
+    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt" \
+    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"

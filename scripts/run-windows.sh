@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, cross-builds the Windows program (in BUILD_DIR,
+# build-windows-run by default) and starts it under Wine on this desktop, in
+# the build's own Wine prefix. Arguments go to CMake, for example
+# -DUPDATE_CHECKER_INFO_URL=http://host/update.txt. With SCREENSHOT=FILE.png
+# the program runs on a private display instead, a check is run in it, and the
+# window is saved to FILE.png once the check has ended.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh windows
+build=${BUILD_DIR:-build-windows-run}
+libraries=$PWD/build-windows/libraries
+scripts/windows-libraries.sh "$libraries" libsodium
+testing=OFF
+[[ -z ${SCREENSHOT:-} ]] || testing=ON
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing --no-warn-unused-cli "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target program
+program=$PWD/$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMakeCache.txt").exe
+prefix=$PWD/$build/wine
+
+if [[ -n ${SCREENSHOT:-} ]]; then
+    cmake --build "$build" -j"$(nproc)" --target window_shot hold_desktop
+    scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
+    trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
+    output=$(realpath -m "$SCREENSHOT")
+    scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
+        "Z:$program" "Z:$output"
+    echo "saved $output"
+    exit 0
+fi
+
+[[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || { echo "run-windows.sh: no desktop to show the window on" >&2; exit 1; }
+# Wine's menu builder would write desktop entries into the user's home.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+exec wine "$program"

@@ -1,0 +1,80 @@
+// window_shot PROGRAM OUTPUT.png
+// Starts PROGRAM, presses "Check Version", waits for the check to end, and
+// saves the window as the screen shows it to OUTPUT.png: the README's picture
+// of the Windows program. Fails unless the check found a new version.
+#include "ProgramWindow.h"
+#include "windows/ui/resource.h"
+
+#include <chrono>
+#include <iostream>
+#include <windows.h>
+// After windows.h, whose types they use.
+#include <gdiplus.h>
+
+namespace {
+
+bool ended(const std::string& log) {
+    return log.ends_with("Download New File") || log.ends_with("Check Setup Try Again") ||
+           log.ends_with("No New Version");
+}
+
+bool savePng(HWND window, const wchar_t* file) {
+    RECT area;
+    GetWindowRect(window, &area);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    ULONG_PTR token = 0;
+    const Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    bool saved = false;
+    {
+        Gdiplus::Bitmap image(bitmap, nullptr);
+        // GDI+'s PNG encoder.
+        const CLSID png = {
+            0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+        saved = image.Save(file, &png, nullptr) == Gdiplus::Ok;
+    }
+    Gdiplus::GdiplusShutdown(token);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return saved;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: window_shot PROGRAM OUTPUT.png\n";
+        return 2;
+    }
+    ProgramWindow program(argv[1]);
+    if (!program.window()) {
+        std::cerr << "the program showed no window\n";
+        return 1;
+    }
+    PostMessageW(GetDlgItem(program.window(), IDC_BUTTON1), BM_CLICK, 0, 0);
+    const auto started = std::chrono::steady_clock::now();
+    while (!ended(program.text(IDC_MEMO1)) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+        Sleep(100);
+    const std::string log = program.text(IDC_MEMO1);
+    if (!log.ends_with("Download New File")) {
+        std::cerr << "the check did not find a new version:\n" << log << "\n";
+        return 1;
+    }
+    // The last repaint after the check.
+    Sleep(500);
+    if (!savePng(program.window(), argv[2])) {
+        std::cerr << "the picture could not be saved\n";
+        return 1;
+    }
+    return static_cast<int>(program.close());
+}
