@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Checks that each Windows executable of the build folder BUILD_DIR imports
 # only DLLs that every Windows system has: the C++ run-time, threads and
 # libsodium are linked in, so the program runs from any folder.
-set(system_dlls ADVAPI32 BCRYPT COMCTL32 COMDLG32 CRYPT32 GDI32 KERNEL32 MSVCRT OLE32 OLEAUT32 SHELL32
+set(system_dlls ADVAPI32 BCRYPT COMCTL32 COMDLG32 CRYPT32 GDI32 GDIPLUS KERNEL32 MSVCRT OLE32 OLEAUT32 SHELL32
     SHLWAPI USER32 UXTHEME VERSION WINHTTP WS2_32)
 # Wine's prefix holds Windows' own programs, thousands of files: not searched.
 file(GLOB folders LIST_DIRECTORIES true "${BUILD_DIR}/*")
