@@ -2,7 +2,8 @@
 # Installs the Debian packages that a purpose needs: "run" to build and start the
 # program, "demo" to serve it a sample file too, "package" to make its Debian
 # package, "windows" to cross-build the Windows program and test it under
-# Wine, "test" to build and run every test, "bench" for the benchmarks.
+# Wine, "test" to build and run every test, "bench" for the benchmarks, "icon" to
+# make the Windows icon.
 # Asks apt only when something is missing, and leaves no system service running
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
@@ -16,6 +17,7 @@ windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf aut
 test=("${demo[@]}" "${package[@]}" "${windows[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
     desktop-file-utils)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
+icon=(librsvg2-bin coreutils)
 
 case "${1:-}" in
 run) wanted=("${run[@]}") ;;
@@ -24,8 +26,9 @@ package) wanted=("${package[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
+icon) wanted=("${icon[@]}") ;;
 *)
-    echo "usage: $0 run|demo|package|windows|test|bench" >&2
+    echo "usage: $0 run|demo|package|windows|test|bench|icon" >&2
     exit 2
     ;;
 esac

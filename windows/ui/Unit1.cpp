@@ -220,6 +220,11 @@ void TForm1::FormCreate() {
         Handle,
         Widen(std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName).c_str());
     SetWindowTextW(SpeedButton1, L"\u2193");
+    // The program's icon in the caption; a test program has none.
+    if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM))) {
+        SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                                nullptr, GetModuleHandleW(nullptr), nullptr);

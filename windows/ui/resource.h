@@ -3,6 +3,9 @@
 // The window's template and its controls, shared by the resource script and
 // the code.
 #define IDD_FORM1 100
+// The program's icon, in the program's own resources: the first icon of an
+// executable is the one the shell shows.
+#define IDI_PROGRAM 1
 
 #define IDC_GROUPBOX1 1001
 #define IDC_GROUPBOX2 1002
