@@ -137,6 +137,26 @@ TEST_F(WindowCheck, EscapeLeavesTheWindowOpen) {
     EXPECT_TRUE(IsWindowVisible(form.Handle));
 }
 
+// Text beyond ASCII in the address and in the file shows as written.
+TEST(WindowText, ShowsAddressesAndFilesBeyondAscii) {
+    const std::string date = DateToStr(EncodeDate(2026, 1, 15), UserDateSettings());
+    ScriptedServer server(scripts::answer(
+        "200 OK", "[update]<ver>9.0.0.0</ver><date>" + date +
+                      "</date><url>https://例え.jp/ダウンロード/größe.zip</url>[/update]"));
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    const std::string address = server.url("/%C3%BCber/update.txt") + "?für=ö";
+    SetWindowTextW(form.LabeledEdit5, Widen(address).c_str());
+    EXPECT_EQ(TextOf(form.LabeledEdit5), address);
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    EXPECT_EQ(TextOf(form.LabeledEdit2), "https://例え.jp/ダウンロード/größe.zip");
+    const Lines log = LogOf(form);
+    EXPECT_NE(std::find(log.begin(), log.end(), "URL:https://例え.jp/ダウンロード/größe.zip"),
+              log.end());
+    EXPECT_EQ(log.back(), "Download New File");
+}
+
 // While a check waits, a second press starts nothing, by click or by Enter.
 TEST(WindowWhileChecking, ASecondPressStartsNothing) {
     ScriptedServer server([](ScriptedServer::Socket socket, ScriptedServer& self) {
