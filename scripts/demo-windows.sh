@@ -9,13 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh demo
 demo=build-windows-demo
-rm -rf "$demo/keys" "$demo/www"
-mkdir -p "$demo/keys" "$demo/www"
-minisign -G -W -p "$demo/keys/demo.pub" -s "$demo/keys/demo.key" >/dev/null
-cp sample/update.txt "$demo/keys/update.txt"
-minisign -S -s "$demo/keys/demo.key" -m "$demo/keys/update.txt" -x "$demo/keys/update.txt.minisig" >/dev/null
-cat "$demo/keys/update.txt" "$demo/keys/update.txt.minisig" >"$demo/www/update.txt"
-public_key=$(sed -n 2p "$demo/keys/demo.pub")
+public_key=$(scripts/sign-sample.sh "$demo")
 
 state=$demo/server
 scripts/serve.sh start "$state" "$PWD/$demo/www"

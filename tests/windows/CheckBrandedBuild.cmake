@@ -3,26 +3,14 @@ cmake_minimum_required(VERSION 3.25)
 # the libraries built for Windows in LIBRARIES) and checks that the program,
 # its version resource, its window's settings and its installer take the
 # publisher's names.
-file(REMOVE_RECURSE "${SCRATCH}")
-execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${SCRATCH}" -DBUILD_TESTING=OFF
-        "-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/MinGW.cmake"
-        "-DUPDATE_CHECKER_WINDOWS_LIBRARIES=${LIBRARIES}"
-        -DUPDATE_CHECKER_NAME=acme-updater "-DUPDATE_CHECKER_TITLE=Acme Updater"
-        "-DUPDATE_CHECKER_AUTHOR=Acme Ltd" -DUPDATE_CHECKER_SITE_NAME=www.acme.test
-        -DUPDATE_CHECKER_INFO_URL=http://www.acme.test/update.txt
-        -DUPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS=30
-    OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "the branded build does not configure:\n${error}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/BrandedBuild.cmake")
+configure_branded("-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/MinGW.cmake"
+    "-DUPDATE_CHECKER_WINDOWS_LIBRARIES=${LIBRARIES}"
+    -DUPDATE_CHECKER_NAME=acme-updater "-DUPDATE_CHECKER_TITLE=Acme Updater"
+    "-DUPDATE_CHECKER_AUTHOR=Acme Ltd" -DUPDATE_CHECKER_SITE_NAME=www.acme.test
+    -DUPDATE_CHECKER_INFO_URL=http://www.acme.test/update.txt
+    -DUPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS=30)
 
-function(expect file pattern)
-    file(READ "${SCRATCH}/${file}" text)
-    if(NOT text MATCHES "${pattern}")
-        message(FATAL_ERROR "${file} does not match '${pattern}':\n${text}")
-    endif()
-endfunction()
 expect(headers/ui-settings/windows/ui/BuildSettings.h
     "kName\\[\\] = \"acme-updater\";.*kTitle\\[\\] = \"Acme Updater\";.*kSiteName\\[\\] = \"www.acme.test\";.*kInfoFileUrl\\[\\] = \"http://www.acme.test/update.txt\";.*kAuthor\\[\\] = \"Acme Ltd\";.*kSignatureMaxAgeDays = 30;")
 expect(windows/program_version.rc
