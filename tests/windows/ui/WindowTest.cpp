@@ -58,6 +58,64 @@ TEST(Window, IsAFixedDialogOfTheFormsSize) {
     EXPECT_NEAR(client.bottom, 304 * scale, 4 * scale);
 }
 
+struct Placed {
+    int control;
+    RECT pixels; // left, top, right, bottom at 96 DPI
+};
+
+// Where the form puts each control, in pixels at 96 DPI, to a pixel or two:
+// dialog units round them.
+TEST(Window, PlacesEveryControlWhereTheFormHasIt) {
+    TestWindow window;
+    TForm1& form = window.form();
+    const double scale = GetDpiForWindow(form.Handle) / 96.0;
+    const auto box = [](int left, int top, int width, int height) {
+        return RECT{left, top, left + width, top + height};
+    };
+    const std::vector<Placed> placed{
+        {IDC_GROUPBOX1, box(176, 8, 289, 113)},     {IDC_LABELEDEDIT4, box(192, 48, 121, 17)},
+        {IDC_LABELEDEDIT6, box(328, 48, 121, 17)},  {IDC_LABELEDEDIT5, box(192, 88, 257, 17)},
+        {IDC_GROUPBOX2, box(176, 136, 289, 113)},   {IDC_LABELEDEDIT1, box(192, 176, 121, 17)},
+        {IDC_LABELEDEDIT3, box(328, 176, 121, 17)}, {IDC_LABELEDEDIT2, box(192, 216, 241, 17)},
+        {IDC_SPEEDBUTTON1, box(434, 216, 17, 17)},  {IDC_MEMO1, box(16, 16, 145, 233)},
+        {IDC_BUTTON1, box(32, 264, 113, 25)},       {IDC_BUTTON2, box(216, 264, 89, 25)},
+        {IDC_BUTTON3, box(352, 264, 89, 25)}};
+    for (const auto& [control, pixels] : placed) {
+        RECT actual;
+        GetWindowRect(GetDlgItem(form.Handle, control), &actual);
+        MapWindowPoints(nullptr, form.Handle, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_NEAR(actual.left, pixels.left * scale, 2 * scale) << control;
+        EXPECT_NEAR(actual.top, pixels.top * scale, 2 * scale) << control;
+        EXPECT_NEAR(actual.right, pixels.right * scale, 2 * scale) << control;
+        EXPECT_NEAR(actual.bottom, pixels.bottom * scale, 2 * scale) << control;
+    }
+}
+
+// The read-only fields and the log draw black on silver whatever the theme;
+// the editable fields keep the theme's colours.
+TEST(Window, ReadOnlyFieldsAndTheLogAreBlackOnSilver) {
+    TestWindow window;
+    TForm1& form = window.form();
+    const HDC context = GetDC(form.Handle);
+    for (HWND silver :
+         {form.LabeledEdit1, form.LabeledEdit3, form.LabeledEdit4, form.LabeledEdit6, form.Memo1}) {
+        SetBkColor(context, RGB(255, 255, 255));
+        SetTextColor(context, RGB(255, 255, 255));
+        const UINT message = silver == form.Memo1 ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+        EXPECT_NE(SendMessageW(form.Handle, message, reinterpret_cast<WPARAM>(context),
+                               reinterpret_cast<LPARAM>(silver)),
+                  0);
+        EXPECT_EQ(GetBkColor(context), RGB(192, 192, 192));
+        EXPECT_EQ(GetTextColor(context), RGB(0, 0, 0));
+    }
+    for (HWND themed : {form.LabeledEdit2, form.LabeledEdit5}) {
+        SendMessageW(form.Handle, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(context),
+                     reinterpret_cast<LPARAM>(themed));
+        EXPECT_EQ(GetBkColor(context), GetSysColor(COLOR_WINDOW));
+    }
+    ReleaseDC(form.Handle, context);
+}
+
 // Each field follows its label, so that a screen reader names it by that
 // label; the order is the Tab order of the form.
 TEST(Window, FieldsFollowTheirLabelsInTheTabOrder) {
