@@ -31,11 +31,12 @@ TEST(Window, StartsWithItsOwnVersionDateAndAddress) {
               std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName);
     EXPECT_EQ(TextOf(form.LabeledEdit4), "1.0.0.0");
     EXPECT_EQ(TextOf(form.LabeledEdit6), DateToStr(form.LocalDate, UserDateSettings()));
-    const TCalendarDate written = DecodeDate(form.LocalDate);
-    SYSTEMTIME today;
-    GetLocalTime(&today);
-    // The test program was built today, or at most a few days ago.
-    EXPECT_EQ(written.year, today.wYear);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const TDateTime today = EncodeDate(now.wYear, now.wMonth, now.wDay);
+    // The test program was built today, or at most a few weeks ago.
+    EXPECT_LT(form.LocalDate, today + 1);
+    EXPECT_GT(form.LocalDate, today - 30);
     EXPECT_EQ(TextOf(form.LabeledEdit5), BuildSettings::kInfoFileUrl);
     for (HWND empty : {form.LabeledEdit1, form.LabeledEdit2, form.LabeledEdit3, form.Memo1})
         EXPECT_EQ(TextOf(empty), "");
