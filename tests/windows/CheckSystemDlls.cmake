@@ -6,7 +6,7 @@ set(system_dlls ADVAPI32 BCRYPT COMCTL32 COMDLG32 CRYPT32 GDI32 GDIPLUS KERNEL32
     SHLWAPI USER32 UXTHEME VERSION WINHTTP WS2_32)
 # Wine's prefix holds Windows' own programs, thousands of files: not searched.
 file(GLOB folders LIST_DIRECTORIES true "${BUILD_DIR}/*")
-list(FILTER folders EXCLUDE REGEX "/(CMakeFiles|googletest|libraries|wine)$")
+list(FILTER folders EXCLUDE REGEX "/(CMakeFiles|googletest|libraries|wine|wine-high-dpi)$")
 set(programs "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE found "${folder}/*.exe")
