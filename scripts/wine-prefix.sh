@@ -9,8 +9,10 @@
 # prefix, as the tests and benchmarks run theirs.
 set -euo pipefail
 # Wine's menu builder would write desktop entries into the user's home, and
-# its .NET and HTML engines are not needed.
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+# its .NET and HTML engines are not needed. Wine's messages stay quiet but for
+# a crash, a library that cannot load and memory that cannot be mapped, so that
+# a program that fails before it prints anything still says why.
+export WINEPREFIX=$2 WINEDEBUG=-all,err+seh,err+module,err+virtual WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 # Wine draws its windows on an X display: a private, headless one (Xvfb) that
 # start makes and stop ends, so that nothing opens on the user's screen.
 display_file=$WINEPREFIX/display
