@@ -1,5 +1,6 @@
 #include "tests/check/HostileServers.h"
 
+#include "tests/support/CheckLogLines.h"
 #include "tests/support/Nginx.h"
 
 #include <map>
@@ -9,12 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines operator+(Lines first, const Lines& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
+using namespace checklines;
 
 HostileScenario plain(ScriptedServer::Script script,
                       ScriptedServer::Loopback loopback = ScriptedServer::Loopback::IPv4) {
@@ -58,23 +54,8 @@ std::string chunk(const std::string& data) {
     return out.str();
 }
 
-const Lines kTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
 const Lines kRefused = Lines{"Connected", "Disconnected"} + kTryAgain;
-const Lines kCompleted{"Connected", "Transaction Completed", "Disconnected"};
 const Lines kTlsRefused = Lines{"Host Resolved", "Connection Failed", "Disconnected"} + kTryAgain;
-
-Lines analysed(const std::string& version, const std::string& date, const std::string& url) {
-    return {"",
-            "Begin Analyse ...",
-            "Version:" + version,
-            "Date:" + date,
-            "URL:" + url,
-            "Analyse Success",
-            "",
-            "Suggestion ...",
-            "Found New Version",
-            "Download New File"};
-}
 
 const Lines kFound = analysed("9.0.0.0", "01/01/2026", "http://e/x");
 const Lines kNginxFileFound =

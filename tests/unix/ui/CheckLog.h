@@ -1,11 +1,12 @@
 #pragma once
 
+#include "tests/support/CheckLogLines.h"
 #include "unix/ui/Unit1.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
 
-// Log lines of a check, as the tests expect them.
+// Log lines of a check, as the window's tests expect them, in Qt's strings.
 namespace checklog {
 
 // The lines of a window's log.
@@ -13,25 +14,20 @@ inline QStringList logOf(const TForm1& form) {
     return form.Memo1->toPlainText().split('\n');
 }
 
-// The notifications of one request to a numeric host whose answer completed.
-inline const QStringList kCompleted{"Connected", "Transaction Completed", "Disconnected"};
+inline QStringList fromLines(const checklines::Lines& lines) {
+    QStringList list;
+    for (const std::string& line : lines)
+        list << QString::fromStdString(line);
+    return list;
+}
 
-// The close of a check that failed.
-inline const QStringList kTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
+inline const QStringList kCompleted = fromLines(checklines::kCompleted);
+inline const QStringList kTryAgain = fromLines(checklines::kTryAgain);
 
-// What follows the transfer of a file that has the section and parses.
 inline QStringList analysed(const QString& version, const QString& date, const QString& url,
                             bool newer) {
-    return QStringList{"",
-                       "Begin Analyse ...",
-                       "Version:" + version,
-                       "Date:" + date,
-                       "URL:" + url,
-                       "Analyse Success",
-                       "",
-                       "Suggestion ..."} +
-           (newer ? QStringList{"Found New Version", "Download New File"}
-                  : QStringList{"No New Version"});
+    return fromLines(
+        checklines::analysed(version.toStdString(), date.toStdString(), url.toStdString(), newer));
 }
 
 // What follows the transfer of a page without the section.

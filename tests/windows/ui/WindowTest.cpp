@@ -1,6 +1,6 @@
 #include "TestWindow.h"
 //
-#include "check/HTTPError.h"
+#include "tests/support/CheckLogLines.h"
 #include "windows/ui/BuildSettings.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
@@ -10,7 +10,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Lines = std::vector<std::string>;
+using namespace checklines;
 
 const std::string kNewerFile =
     "[update]<ver>9.0.0.0</ver><date>{date}</date><url>http://e/x</url>[/update]";
@@ -153,20 +153,7 @@ protected:
 
     Lines foundLog() const {
         const std::string date = DateToStr(EncodeDate(2026, 1, 15), UserDateSettings());
-        return {"Begin Update ...",
-                "Connected",
-                "Transaction Completed",
-                "Disconnected",
-                "",
-                "Begin Analyse ...",
-                "Version:9.0.0.0",
-                "Date:" + date,
-                "URL:http://e/x",
-                "Analyse Success",
-                "",
-                "Suggestion ...",
-                "Found New Version",
-                "Download New File"};
+        return Lines{"Begin Update ..."} + kCompleted + analysed("9.0.0.0", date, "http://e/x");
     }
 };
 
