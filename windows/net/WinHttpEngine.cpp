@@ -3,6 +3,7 @@
 #include "check/HTTPError.h"
 #include "check/WebAddress.h"
 #include "trust/Base64.h"
+#include "windows/ErrorText.h"
 #include "windows/Text.h"
 
 #include <array>
@@ -36,17 +37,8 @@ constexpr wchar_t kWindowClass[] = L"UpdateCheckerWinHttpEngine";
 
 // WinHTTP's own words for an error, with its number.
 std::string errorText(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
-        GetModuleHandleW(L"winhttp.dll"), error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words(text ? text : L"", length);
-    LocalFree(text);
-    while (!words.empty() &&
-           (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' '))
-        words.pop_back();
-    return "WinHTTP error " + std::to_string(error) + (words.empty() ? "" : ": " + Narrow(words));
+    const std::string words = ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
+    return "WinHTTP error " + std::to_string(error) + (words.empty() ? "" : ": " + words);
 }
 
 std::string certificateText(DWORD flags) {

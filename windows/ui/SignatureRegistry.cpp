@@ -1,6 +1,7 @@
 #include "windows/ui/SignatureRegistry.h"
 
 #include "trust/RecordAddress.h"
+#include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
 #include "windows/ui/BuildSettings.h"
@@ -11,15 +12,8 @@
 namespace {
 
 std::string errorText(LSTATUS status) {
-    wchar_t* text = nullptr;
-    FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string words = text ? Narrow(text) : "error " + std::to_string(status);
-    LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
-        words.pop_back();
-    return words;
+    const std::string words = ErrorWords(static_cast<DWORD>(status));
+    return words.empty() ? "error " + std::to_string(status) : words;
 }
 
 // The lock every copy of the program takes to write a record: a mutex named
