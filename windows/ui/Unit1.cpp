@@ -18,13 +18,6 @@ namespace {
 
 const COLORREF kSilver = RGB(192, 192, 192);
 
-std::wstring textOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // When the executable was last written, in local time.
 TDateTime lastWritten(const std::wstring& file) {
     WIN32_FILE_ATTRIBUTE_DATA attributes;
@@ -275,7 +268,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::SpeedButton1Click() {
-    const std::wstring address = textOf(LabeledEdit2);
+    const std::wstring address = WindowText(LabeledEdit2);
     if (address.empty())
         return;
     if (!isWebAddress(Narrow(address))) {
@@ -297,7 +290,7 @@ void TForm1::Log(const std::string& line) {
 }
 
 std::string TForm1::InfoFileAddress() const {
-    return Narrow(textOf(LabeledEdit5));
+    return Narrow(WindowText(LabeledEdit5));
 }
 
 void TForm1::ShowNewRelease(const std::string& version, const std::string& url,

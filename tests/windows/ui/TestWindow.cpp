@@ -26,10 +26,7 @@ TestWindow::~TestWindow() {
 }
 
 std::string TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return Narrow(WindowText(control));
 }
 
 std::vector<std::string> LogOf(TForm1& form) {
