@@ -2,6 +2,7 @@
 // Starts each program RUNS times, the programs alternated, and prints for each
 // the median time from starting its process to its window being visible, and
 // the median of its peak working set once shown.
+#include "tests/support/windows/ProgramWindow.h"
 #include "windows/Text.h"
 
 #include <algorithm>
@@ -15,54 +16,23 @@
 
 namespace {
 
-struct Search {
-    DWORD process;
-    HWND window = nullptr;
-};
-
-BOOL CALLBACK visibleWindow(HWND window, LPARAM found) {
-    auto* search = reinterpret_cast<Search*>(found);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != search->process || !IsWindowVisible(window))
-        return TRUE;
-    search->window = window;
-    return FALSE;
-}
-
 struct Start {
     double shownMs;
     double peakKiB;
 };
 
 bool startOnce(const std::wstring& program, Start& start) {
-    std::wstring commandLine = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
     const auto begun = std::chrono::steady_clock::now();
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
-        return false;
-    Search search{process.dwProcessId};
-    while (!search.window && std::chrono::steady_clock::now() - begun < std::chrono::seconds(30)) {
-        EnumWindows(&visibleWindow, reinterpret_cast<LPARAM>(&search));
-        if (!search.window)
-            Sleep(1);
-    }
+    const ProgramWindow started(program);
     start.shownMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+    if (!started.window())
+        return false;
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
-    GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory);
+    GetProcessMemoryInfo(started.process(), &memory, sizeof memory);
     start.peakKiB = static_cast<double>(memory.PeakWorkingSetSize) / 1024;
-    if (search.window)
-        PostMessageW(search.window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 10'000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return search.window != nullptr;
+    return true;
 }
 
 double median(std::vector<double> values) {

@@ -3,7 +3,7 @@
 // program itself (its caption, version and address), one line each; then
 // closes the window as the user does and gives the program's exit code, or 1
 // when no window came.
-#include "ProgramWindow.h"
+#include "tests/support/windows/ProgramWindow.h"
 #include "windows/ui/resource.h"
 
 #include <iostream>

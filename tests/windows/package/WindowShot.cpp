@@ -2,7 +2,7 @@
 // Starts PROGRAM, presses "Check Version", waits for the check to end, and
 // saves the window as the screen shows it to OUTPUT.png: the README's picture
 // of the Windows program. Fails unless the check found a new version.
-#include "ProgramWindow.h"
+#include "tests/support/windows/ProgramWindow.h"
 #include "windows/ui/resource.h"
 
 #include <chrono>

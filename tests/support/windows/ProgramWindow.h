@@ -15,6 +15,7 @@ public:
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
     HWND window() const { return window_; }
+    HANDLE process() const { return process_.hProcess; }
     // The text of the window (0) or of one of its controls.
     std::string text(int control = 0) const;
     // Closes the window and gives the program's exit code; 1 when it did not end.

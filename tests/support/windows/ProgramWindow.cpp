@@ -1,4 +1,4 @@
-#include "ProgramWindow.h"
+#include "tests/support/windows/ProgramWindow.h"
 
 #include "windows/Text.h"
 #include "windows/ui/resource.h"
@@ -32,9 +32,12 @@ ProgramWindow::ProgramWindow(const std::wstring& program) {
                         nullptr, &startup, &process_))
         return;
     Search search{process_.dwProcessId};
-    for (int tries = 0; tries < 300 && !search.window; ++tries) {
-        Sleep(100);
+    // Looked for every millisecond: the start-up benchmark times the wait.
+    const ULONGLONG deadline = GetTickCount64() + 30'000;
+    while (!search.window && GetTickCount64() < deadline) {
         EnumWindows(&findWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.window)
+            Sleep(1);
     }
     window_ = search.window;
 }
