@@ -18,16 +18,27 @@ cmake --build build-bench -j"$(nproc)"
 echo "== The check beside a plain GET (median of single runs)"
 build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | grep -E "median|^Benchmark|^-"
 
+echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
+build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
+
 echo "== Start-up under Xvfb (programs alternated, medians)"
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it is ready.
+display_file=$(mktemp)
+xvfb=
+trap '[[ -n $xvfb ]] && kill $xvfb; rm -f "$display_file"' EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" </dev/null >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb' EXIT
-sleep 1
-DISPLAY=$display build-bench/bench/startup/startup-probe "${STARTUP_RUNS:-40}" \
+for ((tries = 0; tries < 100; ++tries)); do
+    [[ -s $display_file ]] && break
+    sleep 0.1
+done
+[[ -s $display_file ]] || { echo "bench.sh: Xvfb did not start" >&2; exit 1; }
+DISPLAY=:$(<"$display_file") build-bench/bench/startup/startup-probe "${STARTUP_RUNS:-40}" \
     build-bench/app/update-checker build-bench/bench/startup/layout-only \
     build-bench/bench/startup/bare-window
 kill $xvfb
+xvfb=
+rm -f "$display_file"
 trap - EXIT
 
 echo "== The Windows check beside a plain WinHTTP GET, under Wine (median of single runs)"
@@ -40,8 +51,8 @@ cmake -S . -B build-windows-bench -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
     -DUPDATE_CHECKER_BENCH=ON --no-warn-unused-cli >/dev/null
 cmake --build build-windows-bench -j"$(nproc)"
 prefix=$PWD/build-windows-bench/wine
-scripts/wine-prefix.sh start "$prefix"
 trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
+scripts/wine-prefix.sh start "$prefix"
 # Wine's output goes to a file, never a pipe that a process of Wine's could hold.
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
     --benchmark_filter='/median$|.' >"$prefix.log" 2>&1

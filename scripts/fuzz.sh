@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # fuzz.sh [SECONDS] — builds the fuzz targets with clang and runs each for
 # SECONDS (default 600) on a copy of its seed corpus in build-fuzz/corpus.
+# Inputs go up to the size of the largest body a server may send, 1 MiB, and
+# any input that takes more than a few seconds is a fault: outside input must
+# cost time linear in its size.
 # Each target's whole output goes to build-fuzz/NAME.log; when a target finds a
 # fault, its whole report is printed and the script fails, the input left in build-fuzz.
 set -euo pipefail
@@ -31,6 +34,7 @@ for target in Version:version Date:date UpdateInfo:update-info VersionNote:versi
     mkdir -p "$corpus"
     echo "== ${name}Fuzzer for ${seconds}s"
     if ! (cd build-fuzz && "tests/fuzz/${name}Fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+        -max_len=1048576 -timeout=10 \
         "../$corpus" "../$seed" >"../$log" 2>&1); then
         cat "$log"
         echo "== ${name}Fuzzer found a fault: its whole report is above and in $log" >&2

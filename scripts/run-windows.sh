@@ -22,8 +22,8 @@ prefix=$PWD/$build/wine
 
 if [[ -n ${SCREENSHOT:-} ]]; then
     cmake --build "$build" -j"$(nproc)" --target window_shot hold_desktop
-    scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
     trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
+    scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
     output=$(realpath -m "$SCREENSHOT")
     scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
         "Z:$program" "Z:$output"

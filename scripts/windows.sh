@@ -22,6 +22,6 @@ ls "$build"/*-win64.exe "$build"/*-win64.zip
 
 echo "== The Windows tests, under Wine"
 # The prefix and its server are ready before the test runner looks for tests.
-scripts/wine-prefix.sh start "$PWD/$build/wine" "$PWD/$build/tests/hold_desktop.exe"
 trap 'scripts/wine-prefix.sh stop "$PWD/$build/wine"' EXIT
+scripts/wine-prefix.sh start "$PWD/$build/wine" "$PWD/$build/tests/hold_desktop.exe"
 (cd "$build" && ctest --output-on-failure --no-tests=error -j"$(nproc)")

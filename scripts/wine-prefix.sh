@@ -8,6 +8,15 @@
 # Wine process here gets files, never pipes. run runs a Windows program in the
 # prefix, as the tests and benchmarks run theirs.
 set -euo pipefail
+usage() {
+    echo "usage: $0 start PREFIX [DESKTOP_HOLDER] | run PREFIX PROGRAM [ARG...] | stop PREFIX" >&2
+    exit 2
+}
+case ${1:-}:$# in
+start:[23] | stop:2) ;;
+run:*) (($# >= 3)) || usage ;;
+*) usage ;;
+esac
 # Wine's menu builder would write desktop entries into the user's home, and
 # its .NET and HTML engines are not needed. Wine's messages stay quiet but for
 # a crash, a library that cannot load and memory that cannot be mapped, so that
@@ -75,9 +84,5 @@ stop)
         kill "$(<"$xvfb_pid_file")" 2>/dev/null || true
     fi
     rm -f "$xvfb_pid_file" "$display_file"
-    ;;
-*)
-    echo "usage: $0 start PREFIX [DESKTOP_HOLDER] | run PREFIX PROGRAM [ARG...] | stop PREFIX" >&2
-    exit 2
     ;;
 esac

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
+#include <optional>
 #include <sodium.h>
 
 namespace {
@@ -14,10 +14,9 @@ constexpr std::string_view kUntrustedPrefix = "untrusted comment:";
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 constexpr std::int64_t kDay = 24 * 60 * 60;
 
-// The block's parts, as the file has them; its first line begins at one of
-// the candidates, which only the signature can tell apart.
+// The block's parts, as the file has them.
 struct SignatureBlock {
-    std::vector<std::string_view> contents;
+    std::string_view content;   // the signed bytes: all before the block
     std::string_view signature; // base64: algorithm, key id, signature
     std::string_view trustedComment;
     std::string_view globalSignature; // base64
@@ -37,6 +36,10 @@ std::string_view takeLastLine(std::string_view& text) {
     return line;
 }
 
+// The block is the file's last four lines, and it begins at the last
+// "untrusted comment:" before its last three: content without a final line
+// break may itself mention the comment, and is then still read whole. Each
+// step looks at each byte at most once or twice.
 BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
     if (file.find(kUntrustedPrefix) == std::string_view::npos)
         return BlockSearch::Missing;
@@ -48,16 +51,13 @@ BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
     block.globalSignature = takeLastLine(rest);
     const std::string_view trusted = takeLastLine(rest);
     block.signature = takeLastLine(rest);
-    // The untrusted comment's line may begin after content without a final line
-    // break, and that content may itself mention the comment.
     const std::size_t lastBreak = rest.rfind('\n');
-    std::size_t untrusted = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
-    while ((untrusted = rest.find(kUntrustedPrefix, untrusted)) != std::string_view::npos) {
-        block.contents.push_back(file.substr(0, untrusted));
-        untrusted += kUntrustedPrefix.size();
-    }
-    if (block.contents.empty() || !trusted.starts_with(kTrustedPrefix))
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    const std::size_t untrusted = rest.rfind(kUntrustedPrefix);
+    if (untrusted == std::string_view::npos || untrusted < lineStart ||
+        !trusted.starts_with(kTrustedPrefix))
         return BlockSearch::Malformed;
+    block.content = file.substr(0, untrusted);
     block.trustedComment = trusted.substr(kTrustedPrefix.size());
     return BlockSearch::Found;
 }
@@ -77,16 +77,17 @@ Hash hashOf(std::string_view content) {
     return hash;
 }
 
-// The signed content when the block was made by one of the keys, over that
-// content and this trusted comment.
-std::optional<std::string_view> authenticContent(const SignatureBlock& block,
-                                                 const std::vector<TPublicKey>& keys) {
+// Whether the block was made by one of the keys, over its content and its
+// trusted comment. The key id and the global signature, which cost nothing
+// like the content's size, are held against each key first: a block no key
+// made costs no hash of the content, and the content is hashed once.
+bool madeByOneOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys) {
     // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
     constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
     const auto signature = DecodeBase64(block.signature, kSignatureSize);
     const auto global = DecodeBase64(block.globalSignature, crypto_sign_BYTES);
     if (!signature || !global || (*signature)[0] != 'E' || (*signature)[1] != 'D')
-        return std::nullopt;
+        return false;
     const std::uint8_t* keyId = signature->data() + 2;
     const std::uint8_t* signatureBytes = signature->data() + 10;
 
@@ -95,19 +96,18 @@ std::optional<std::string_view> authenticContent(const SignatureBlock& block,
     signedComment.insert(signedComment.end(), block.trustedComment.begin(),
                          block.trustedComment.end());
 
-    std::vector<Hash> hashes;
-    std::transform(block.contents.begin(), block.contents.end(), std::back_inserter(hashes),
-                   hashOf);
+    std::optional<Hash> hash;
     // A key id is only a hint: two keys may share one.
     for (const TPublicKey& key : keys) {
         if (!std::equal(key.KeyId.begin(), key.KeyId.end(), keyId) ||
             !verify(global->data(), signedComment.data(), signedComment.size(), key))
             continue;
-        for (std::size_t i = 0; i < hashes.size(); ++i)
-            if (verify(signatureBytes, hashes[i].data(), hashes[i].size(), key))
-                return block.contents[i];
+        if (!hash)
+            hash = hashOf(block.content);
+        if (verify(signatureBytes, hash->data(), hash->size(), key))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 // The value of a "name:value" field of the trusted comment, whose fields are
@@ -158,8 +158,7 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
     case BlockSearch::Found:
         break;
     }
-    const std::optional<std::string_view> content = authenticContent(block, policy.Keys);
-    if (!content)
+    if (!madeByOneOf(block, policy.Keys))
         return {TSignatureVerdict::NotValid, {}, {}};
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
@@ -177,6 +176,6 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
         return fail(TSignatureVerdict::Replayed);
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
         return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, *content, signedAt,
+    return {TSignatureVerdict::Verified, block.content, signedAt,
             !policy.NewestAccepted || signedAt > *policy.NewestAccepted};
 }

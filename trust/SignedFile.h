@@ -10,8 +10,9 @@
 
 // An update-information file may carry the publisher's signature: the four
 // lines of a minisign signature file appended to it (untrusted comment,
-// signature, trusted comment, global signature). The signed content is the exact
-// bytes before the block; only a final line break may follow the block. The
+// signature, trusted comment, global signature). The block begins at the last
+// "untrusted comment:" before its last three lines, and the signed content is
+// the exact bytes before it; only a final line break may follow the block. The
 // block's lines may end in CR LF, as a signature file that passed through a
 // Windows editor does.
 
@@ -52,5 +53,7 @@ struct TVerifiedFile {
 
 // Verifies a prehashed minisign signature (Ed25519 over the file's BLAKE2b-512
 // hash) and its trusted comment with the policy's keys, then holds the trusted
-// comment's file name and timestamp against the policy.
+// comment's file name and timestamp against the policy. Linear in the file's
+// size: a few scans of it, one hash of the content, and for each key that names
+// the signature's key id two Ed25519 verifications.
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy);

@@ -47,3 +47,11 @@ signed(no-final-break "[update]<ver>1.0.0.0</ver>[/update] no final line break")
 signed(looks-like-a-block "untrusted comment: looks like a block\r\n")
 signed(empty "")
 signed(short "x")
+
+# Files of the body limit's size, 1 MiB with their blocks: one of ordinary
+# lines, and one whose last line, without a final line break, is full of the
+# block's words, where each occurrence could begin a block.
+string(REPEAT "free text of the publisher's, line after line\n" 22770 lines)
+signed(big-plain "${section}${lines}")
+string(REPEAT "untrusted comment:" 58200 words)
+signed(big-words "${section}${words}")

@@ -1,5 +1,7 @@
 #include "trust/SignedFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -148,6 +150,39 @@ TEST(VerifySignedFile, AcceptsTheTimestampAlreadyAccepted) {
     EXPECT_FALSE(VerifySignedFile(file, again).NewerThanAccepted);
     *again.NewestAccepted += 1;
     EXPECT_EQ(VerifySignedFile(file, again).Verdict, TSignatureVerdict::Replayed);
+}
+
+// The fastest of a few verifications of the file.
+std::chrono::nanoseconds fastestVerification(const std::string& file) {
+    auto fastest = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 5; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        VerifySignedFile(file, policy());
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    return fastest;
+}
+
+// A file of the body limit's size whose last line is full of the block's
+// words verifies, and costs no more than an ordinary one; so does the
+// publisher's real block served under such a line, which no key signed.
+TEST(VerifySignedFile, CostsNoMoreWhenTheLastLineIsFullOfTheBlocksWords) {
+    const std::string plain = signedFile("big-plain");
+    const std::string words = signedFile("big-words");
+    const std::size_t wordsBlock = words.rfind("untrusted comment:");
+    const std::string replayed =
+        words.substr(0, wordsBlock) + plain.substr(plain.rfind("untrusted comment:"));
+    ASSERT_LE(words.size(), std::size_t{1} << 20);
+    EXPECT_EQ(VerifySignedFile(plain, policy()).Verdict, TSignatureVerdict::Verified);
+    const TVerifiedFile verified = VerifySignedFile(words, policy());
+    EXPECT_EQ(verified.Verdict, TSignatureVerdict::Verified);
+    EXPECT_EQ(verified.Content, std::string_view(words).substr(0, wordsBlock));
+    EXPECT_EQ(VerifySignedFile(replayed, policy()).Verdict, TSignatureVerdict::NotValid);
+
+    const auto ordinary = fastestVerification(plain);
+    const auto slack = std::chrono::milliseconds(2);
+    EXPECT_LE(fastestVerification(words), 2 * ordinary + slack);
+    EXPECT_LE(fastestVerification(replayed), 2 * ordinary + slack);
 }
 
 TEST(ParsePublicKeys, ReadsBlankSeparatedKeysAndNothingElse) {
