@@ -1,5 +1,7 @@
 #include "check/NMHTTP.h"
 
+#include "address/AddressError.h"
+
 using namespace std::chrono;
 
 namespace {
@@ -8,11 +10,31 @@ bool isFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+TWebAddress parsed(const std::string& url) {
+    try {
+        return ParseWebAddress(url);
+    } catch (const EAddressError& error) {
+        throw EHTTPError(error.what());
+    }
+}
+
+TWebAddress redirected(const TWebAddress& from, const std::string& location) {
+    try {
+        return ResolveWebAddress(from, location);
+    } catch (const EAddressError& error) {
+        throw EHTTPError(error.what());
+    }
+}
+
 } // namespace
 
 TNMHTTP::TNMHTTP(THTTPEngine& engine, TTransferWait& wait) : engine_(engine), wait_(wait) {}
 
 void TNMHTTP::Get(const std::string& url) {
+    Get(parsed(url));
+}
+
+void TNMHTTP::Get(const TWebAddress& address) {
     if (Busy())
         throw EHTTPError("a GET is already running");
     if (InputFileMode || OutputFileMode)
@@ -20,7 +42,7 @@ void TNMHTTP::Get(const std::string& url) {
     body_.clear();
 
     const auto deadline = steady_clock::now() + TimeOut.total;
-    TWebAddress current = ParseWebAddress(url);
+    TWebAddress current = address;
     for (int redirects = 0;; ++redirects) {
         const auto timeLeft = duration_cast<milliseconds>(deadline - steady_clock::now());
         if (timeLeft <= milliseconds::zero())
@@ -30,7 +52,7 @@ void TNMHTTP::Get(const std::string& url) {
             return;
         if (redirects == kMaxRedirects)
             throw EHTTPError("too many redirects");
-        const TWebAddress next = ResolveWebAddress(current, redirect);
+        const TWebAddress next = redirected(current, redirect);
         if (current.Secure() && !next.Secure())
             throw EHTTPError("refused a redirect from https to http");
         if (OnRedirect)

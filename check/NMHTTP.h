@@ -1,9 +1,9 @@
 #pragma once
 
+#include "address/WebAddress.h"
 #include "check/HTTPEngine.h"
 #include "check/HTTPError.h"
 #include "check/TransferWait.h"
-#include "check/WebAddress.h"
 
 #include <chrono>
 #include <functional>
@@ -51,6 +51,7 @@ public:
     // when no response could be read, the address is not usable, the body is
     // larger than kMaxBodySize, a time-out passes, or Abort() was called.
     void Get(const std::string& url);
+    void Get(const TWebAddress& address);
 
     // Ends a running Get at once.
     void Abort();

@@ -57,18 +57,21 @@ void TUpdateCheck::Button1Click() {
 
     SetCheckRunning(true);
     try {
-        const std::string address = InfoFileAddress();
+        const TWebAddress address = ParseWebAddress(InfoFileAddress());
         NMHTTP1->Get(address);
         Log("");
         Log("Begin Analyse ...");
-        const std::optional<TVerifiedFile> verified = VerifySignature(address, NMHTTP1->Body());
+        // The record of accepted signatures keeps the address in one form.
+        const std::string record = address.RecordForm();
+        const std::optional<TVerifiedFile> verified =
+            VerifySignature(address.FileName(), record, NMHTTP1->Body());
         const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
         if (believed && ParseUpdateInfo(verified ? verified->Content : NMHTTP1->Body(), NewInfo)) {
             ShowNewRelease(VersionToStr(NewInfo.Version), NewInfo.URL,
                            DateToStr(NewInfo.Date, DateSettings()));
             Log("Analyse Success");
             if (verified && verified->NewerThanAccepted)
-                AcceptSignature(address, *verified->Timestamp);
+                AcceptSignature(record, *verified->Timestamp);
             ShowSuggestion(true);
         } else {
             if (believed)
@@ -83,13 +86,23 @@ void TUpdateCheck::Button1Click() {
     SetCheckRunning(false);
 }
 
-std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& address,
+void TUpdateCheck::SpeedButton1Click() {
+    const std::string text = DownloadFieldText();
+    if (text.empty())
+        return;
+    if (const std::optional<std::string> address = DownloadAddress(text))
+        OpenAddress(*address);
+    else
+        Log("Download Address Not Opened");
+}
+
+std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fileName,
+                                                           const std::string& record,
                                                            std::string_view file) {
     if (PublisherKeys.empty())
         return std::nullopt;
-    const TSignaturePolicy policy{PublisherKeys, ParseWebAddress(address).FileName(),
-                                  secondsSinceEpoch(), NewestSignature(address),
-                                  SignatureMaxAgeDays};
+    const TSignaturePolicy policy{PublisherKeys, fileName, secondsSinceEpoch(),
+                                  NewestSignature(record), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
     Log(signatureLine(verified.Verdict));
     return verified;

@@ -35,6 +35,9 @@ public:
     const std::unique_ptr<TNMHTTP> NMHTTP1;
 
     void Button1Click();
+    // "Download New File": hands the address in the "Program Update URL" field
+    // to the desktop, when it is a web address; logs that it did not otherwise.
+    void SpeedButton1Click();
     // Reads the update-information file into Info and logs what it found; false
     // when the file has no section of this program. Raises EConvertError.
     bool ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info);
@@ -49,6 +52,10 @@ protected:
     virtual void Log(const std::string& line) = 0;
     // The address in the field of the update-information file, in UTF-8.
     virtual std::string InfoFileAddress() const = 0;
+    // The text of the "Program Update URL" field, in UTF-8.
+    virtual std::string DownloadFieldText() const = 0;
+    // Hands a web address, in TWebAddress's spelling, to the desktop's opener.
+    virtual void OpenAddress(const std::string& address) = 0;
     // Fills the fields of the release found.
     virtual void ShowNewRelease(const std::string& version, const std::string& url,
                                 const std::string& date) = 0;
@@ -59,9 +66,10 @@ protected:
     // Why a check failed, for whoever reads the program's output: the log keeps
     // to its lines.
     virtual void ReportFailure(const std::string& why) = 0;
-    // The record of accepted signatures, by the address the file was fetched from.
-    virtual std::optional<std::int64_t> NewestSignature(const std::string& address) const = 0;
-    virtual void AcceptSignature(const std::string& address, std::int64_t timestamp) = 0;
+    // The record of accepted signatures, by the record form of the address the
+    // file was fetched from (TWebAddress::RecordForm).
+    virtual std::optional<std::int64_t> NewestSignature(const std::string& record) const = 0;
+    virtual void AcceptSignature(const std::string& record, std::int64_t timestamp) = 0;
     // And the event loop a check waits in (TTransferWait).
     using TTransferWait::StopWaiting;
     using TTransferWait::WaitForTransfer;
@@ -74,9 +82,11 @@ private:
     void NMHTTP1ConnectionFailed();
     void NMHTTP1Redirect(const std::string& Url);
 
-    // With publisher keys, verifies the file fetched from the address and logs
-    // the outcome; nothing without keys.
-    std::optional<TVerifiedFile> VerifySignature(const std::string& address, std::string_view file);
+    // With publisher keys, verifies the file fetched under that file name from
+    // the address whose record is `record`, and logs the outcome; nothing
+    // without keys.
+    std::optional<TVerifiedFile> VerifySignature(const std::string& fileName,
+                                                 const std::string& record, std::string_view file);
 
     std::unique_ptr<THTTPEngine> engine_;
 };

@@ -1,5 +1,6 @@
 #include "convert/StrToInt.h"
 
+#include "convert/Ascii.h"
 #include "convert/ConvertError.h"
 
 #include <string>
@@ -8,16 +9,6 @@ namespace {
 
 [[noreturn]] void fail(std::string_view text) {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::size_t hexPrefixLength(std::string_view s) {
@@ -41,7 +32,7 @@ std::int32_t StrToInt(std::string_view text) {
             fail(text);
         std::uint64_t value = 0;
         for (char c : s) {
-            const int digit = hexDigitValue(c);
+            const int digit = HexDigitValue(c);
             if (digit < 0)
                 fail(text);
             value = value * 16 + static_cast<unsigned>(digit);

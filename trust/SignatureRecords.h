@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// The text of the record of accepted signatures: for each address, in the form
-// RecordAddress gives, when the newest signature accepted from it was made.
+// The text of the record of accepted signatures: for each address, in its
+// record form (one word), when the newest signature accepted from it was made.
 // One line per address, "address = seconds since 1970", so that a person can
 // read it; lines that say something else are kept as they stand and reported.
 class TSignatureRecords {

@@ -1,16 +1,6 @@
 #include "version/UpdateInfo.h"
 
-namespace {
-
-std::string asciiLowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-} // namespace
+#include "convert/Ascii.h"
 
 std::string_view ExtractBetween(std::string_view Text, std::string_view StartTag,
                                 std::string_view EndTag) {
@@ -28,7 +18,7 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
                                                   std::string_view SectionName,
                                                   const TDateSettings& dateSettings,
                                                   TUpdateInfo& Info) {
-    const std::string name = asciiLowerCase(SectionName);
+    const std::string name = AsciiLowerCase(SectionName);
     const std::string_view section = ExtractBetween(Text, "[" + name + "]", "[/" + name + "]");
     if (section.empty())
         return std::nullopt;

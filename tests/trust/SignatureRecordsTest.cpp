@@ -1,38 +1,8 @@
 #include "trust/SignatureRecords.h"
 
-#include "trust/RecordAddress.h"
-
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(RecordAddress, GivesEveryWritingOfAnAddressOneForm) {
-    const struct {
-        const char* written;
-        const char* record;
-    } cases[] = {
-        {"HTTP://Example.com:80/a/../update.txt", "http://example.com/update.txt"},
-        {"http://example.com/update.txt", "http://example.com/update.txt"},
-        {"http://example.com:0080/./update.txt#latest", "http://example.com/update.txt"},
-        {"https://EXAMPLE.com:443/x/./y/../update.txt", "https://example.com/x/update.txt"},
-        {"https://example.com:80/update.txt", "https://example.com:80/update.txt"},
-        {"http://example.com:8080/update.txt", "http://example.com:8080/update.txt"},
-        {"http://example.com", "http://example.com/"},
-        {"http://example.com:/", "http://example.com/"},
-        {"http://example.com/../../update.txt", "http://example.com/update.txt"},
-        {"http://example.com/%7Euser/%2e%2E/a%2fb?v=%7e1", "http://example.com/a%2Fb?v=~1"},
-        {"http://example.com/Update.TXT?Q=A", "http://example.com/Update.TXT?Q=A"},
-        {"http://[::1]:80/update.txt", "http://[::1]/update.txt"},
-        {"http://[FE80::1]:8080/update.txt", "http://[fe80::1]:8080/update.txt"},
-        {"http://user:secret@Example.com/update.txt", "http://example.com/update.txt"},
-        {"http://example.com/my update.txt", "http://example.com/my%20update.txt"},
-        {"http://example.com/a\nb", "http://example.com/a%0Ab"},
-        {"example.com/update.txt", "example.com/update.txt"},
-        {"not an address", "not%20an%20address"},
-    };
-    for (const auto& row : cases)
-        EXPECT_EQ(RecordAddress(row.written), row.record) << row.written;
-}
 
 TEST(TSignatureRecords, KeepsOnlyANewerTimeAndEveryOtherLine) {
     TSignatureRecords records = TSignatureRecords::Parse("# mine\n"

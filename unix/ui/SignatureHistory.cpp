@@ -1,6 +1,5 @@
 #include "unix/ui/SignatureHistory.h"
 
-#include "trust/RecordAddress.h"
 #include "unix/ui/BuildSettings.h"
 
 #include <QDebug>
@@ -14,10 +13,6 @@
 #include <chrono>
 
 namespace {
-
-std::string recordAddress(const QString& address) {
-    return RecordAddress(address.toStdString());
-}
 
 QString lockError(QLockFile::LockError error) {
     switch (error) {
@@ -40,12 +35,12 @@ SignatureHistory::SignatureHistory()
 
 SignatureHistory::SignatureHistory(QString fileName) : fileName_(std::move(fileName)) {}
 
-std::optional<std::int64_t> SignatureHistory::newest(const QString& address) const {
+std::optional<std::int64_t> SignatureHistory::newest(const QString& record) const {
     const std::optional<TSignatureRecords> records = read();
-    return records ? records->Newest(recordAddress(address)) : std::nullopt;
+    return records ? records->Newest(record.toStdString()) : std::nullopt;
 }
 
-void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
+void SignatureHistory::accept(const QString& record, std::int64_t timestamp) {
     if (!QDir().mkpath(QFileInfo(fileName_).path())) {
         cannotKeep(QStringLiteral("its folder cannot be made"));
         return;
@@ -57,7 +52,7 @@ void SignatureHistory::accept(const QString& address, std::int64_t timestamp) {
     }
     // Another copy may have written a newer time since this one last read.
     std::optional<TSignatureRecords> records = read();
-    if (!records || !records->Accept(recordAddress(address), timestamp))
+    if (!records || !records->Accept(record.toStdString(), timestamp))
         return;
     QSaveFile file(fileName_);
     const std::string text = records->Text();

@@ -21,11 +21,12 @@ public:
 
     const QString& fileName() const { return fileName_; }
 
-    std::optional<std::int64_t> newest(const QString& address) const;
+    // By the record form of an address (TWebAddress::RecordForm).
+    std::optional<std::int64_t> newest(const QString& record) const;
     // Keeps the timestamp when it is newer than the one kept for the address. A
     // check calls it only for a time newer than the one it read: most checks
     // take no lock.
-    void accept(const QString& address, std::int64_t timestamp);
+    void accept(const QString& record, std::int64_t timestamp);
 
 private:
     // The records as the file holds them now; nothing when it cannot be read.

@@ -29,13 +29,6 @@ QString fromFile(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The download address comes from a file on a web server: only web addresses
-// are handed to the desktop, never local files or other programs' schemes.
-bool isWebAddress(const QUrl& url) {
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") &&
-           !url.host().isEmpty();
-}
-
 // Shows a field's text from its beginning, as an address is read.
 void showText(QLineEdit* field, const QString& text) {
     field->setText(text);
@@ -74,7 +67,7 @@ TForm1::TForm1(UrlOpener openUrl)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
     FormCreate();
 }
@@ -138,16 +131,12 @@ void TForm1::Button3Click() {
     close();
 }
 
-void TForm1::SpeedButton1Click() {
-    const QString address = LabeledEdit2->text();
-    if (address.isEmpty())
-        return;
-    const QUrl url(address, QUrl::StrictMode);
-    if (!isWebAddress(url)) {
-        Log("Download Address Not Opened");
-        return;
-    }
-    openUrl_(url);
+std::string TForm1::DownloadFieldText() const {
+    return LabeledEdit2->text().toStdString();
+}
+
+void TForm1::OpenAddress(const std::string& address) {
+    openUrl_(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
 void TForm1::ClearLog() {
@@ -188,12 +177,12 @@ void TForm1::ReportFailure(const std::string& why) {
     qWarning().noquote() << "The update check failed:" << QString::fromStdString(why);
 }
 
-std::optional<std::int64_t> TForm1::NewestSignature(const std::string& address) const {
-    return signatures_.newest(QString::fromStdString(address));
+std::optional<std::int64_t> TForm1::NewestSignature(const std::string& record) const {
+    return signatures_.newest(QString::fromStdString(record));
 }
 
-void TForm1::AcceptSignature(const std::string& address, std::int64_t timestamp) {
-    signatures_.accept(QString::fromStdString(address), timestamp);
+void TForm1::AcceptSignature(const std::string& record, std::int64_t timestamp) {
+    signatures_.accept(QString::fromStdString(record), timestamp);
 }
 
 void TForm1::WaitForTransfer() {

@@ -47,7 +47,6 @@ public:
 public slots:
     void Button2Click();
     void Button3Click();
-    void SpeedButton1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,13 +57,15 @@ protected:
     // The one place lines reach the log.
     void Log(const std::string& line) override;
     std::string InfoFileAddress() const override;
+    std::string DownloadFieldText() const override;
+    void OpenAddress(const std::string& address) override;
     void ShowNewRelease(const std::string& version, const std::string& url,
                         const std::string& date) override;
     void SetCheckRunning(bool running) override;
     TDateSettings DateSettings() const override;
     void ReportFailure(const std::string& why) override;
-    std::optional<std::int64_t> NewestSignature(const std::string& address) const override;
-    void AcceptSignature(const std::string& address, std::int64_t timestamp) override;
+    std::optional<std::int64_t> NewestSignature(const std::string& record) const override;
+    void AcceptSignature(const std::string& record, std::int64_t timestamp) override;
     void WaitForTransfer() override;
     void StopWaiting() override;
 

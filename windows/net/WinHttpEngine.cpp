@@ -1,7 +1,7 @@
 #include "windows/net/WinHttpEngine.h"
 
+#include "address/WebAddress.h"
 #include "check/HTTPError.h"
-#include "check/WebAddress.h"
 #include "trust/Base64.h"
 #include "windows/ErrorText.h"
 #include "windows/Text.h"

@@ -1,6 +1,5 @@
 #include "windows/ui/Unit1.h"
 
-#include "check/WebAddress.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
@@ -9,7 +8,6 @@
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
-#include <cctype>
 #include <cmath>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -41,23 +39,6 @@ std::wstring programFile() {
             return path;
         }
         path.resize(path.size() * 2);
-    }
-}
-
-// The download address comes from a file on a web server: only web addresses
-// with a host are handed to the shell, never local files or other programs'
-// schemes.
-bool isWebAddress(const std::string& address) {
-    std::string scheme = address.substr(0, address.find("://"));
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https")
-        return false;
-    try {
-        ParseWebAddress(address);
-        return true;
-    } catch (const EHTTPError&) {
-        return false;
     }
 }
 
@@ -267,15 +248,12 @@ void TForm1::Button3Click() {
     SendMessageW(Handle, WM_CLOSE, 0, 0);
 }
 
-void TForm1::SpeedButton1Click() {
-    const std::wstring address = WindowText(LabeledEdit2);
-    if (address.empty())
-        return;
-    if (!isWebAddress(Narrow(address))) {
-        Log("Download Address Not Opened");
-        return;
-    }
-    openUrl_(Handle, address);
+std::string TForm1::DownloadFieldText() const {
+    return Narrow(WindowText(LabeledEdit2));
+}
+
+void TForm1::OpenAddress(const std::string& address) {
+    openUrl_(Handle, Widen(address));
 }
 
 void TForm1::ClearLog() {

@@ -38,12 +38,13 @@ public:
 
     void Button2Click();
     void Button3Click();
-    void SpeedButton1Click();
 
 protected:
     void ClearLog() override;
     void Log(const std::string& line) override;
     std::string InfoFileAddress() const override;
+    std::string DownloadFieldText() const override;
+    void OpenAddress(const std::string& address) override;
     void ShowNewRelease(const std::string& version, const std::string& url,
                         const std::string& date) override;
     void SetCheckRunning(bool running) override;

@@ -27,6 +27,8 @@ protected:
     void ClearLog() override { log.clear(); }
     void Log(const std::string& line) override { log.push_back(line); }
     std::string InfoFileAddress() const override { return address; }
+    std::string DownloadFieldText() const override { return {}; }
+    void OpenAddress(const std::string&) override {}
     void ShowNewRelease(const std::string&, const std::string&, const std::string&) override {}
     void SetCheckRunning(bool) override {}
     TDateSettings DateSettings() const override {

@@ -36,7 +36,7 @@ void SignatureHistoryTest::neverMovesARecordBackwards() {
     SignatureHistory later(file_);
     earlier.accept(address, 100);
     QCOMPARE(earlier.newest(address), 100);
-    later.accept("HTTP://Example.com:80/update.txt", 200);
+    later.accept(address, 200);
     earlier.accept(address, 150);
     QCOMPARE(earlier.newest(address), 200);
     QCOMPARE(SignatureHistory(file_).newest(address), 200);

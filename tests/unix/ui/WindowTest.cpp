@@ -1,6 +1,7 @@
 #include "CheckLog.h"
 #include "Guards.h"
 #include "TestWindow.h"
+#include "tests/check/DownloadAddresses.h"
 #include "unix/ui/BuildSettings.h"
 
 #include <QAccessible>
@@ -357,38 +358,30 @@ void WindowTest::aboutBoxShowsAuthorMailAndAddress() {
 }
 
 void WindowTest::downloadOpensOnlyWebAddresses_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opened");
-
-    QTest::newRow("http") << "http://www.example.com/update-checker-2.0.tar.gz" << true;
-    QTest::newRow("https with port and query") << "https://example.com:8443/get?v=2" << true;
-    QTest::newRow("a local file") << "file:///etc/passwd" << false;
-    QTest::newRow("a path") << "/usr/bin/xterm" << false;
-    QTest::newRow("another scheme") << "mailto:someone@example.com" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
-    QTest::newRow("no host") << "http:///update.tar.gz" << false;
-    QTest::newRow("not an address") << "http://exa mple.com/" << false;
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < DownloadAddressCases().size(); ++i)
+        QTest::newRow(DownloadAddressCases()[i].name.c_str()) << static_cast<int>(i);
 }
 
 void WindowTest::downloadOpensOnlyWebAddresses() {
-    QFETCH(QString, address);
-    QFETCH(bool, opened);
+    QFETCH(int, index);
+    const DownloadAddressCase& row = DownloadAddressCases().at(static_cast<std::size_t>(index));
     QList<QUrl> handedOver;
     TestForm form({}, [&handedOver](const QUrl& url) { handedOver << url; });
 
-    form.SpeedButton1Click();
-    QVERIFY(handedOver.isEmpty());
-    QVERIFY(form.Memo1->toPlainText().isEmpty());
-
-    form.LabeledEdit2->setText(address);
+    const QString field = QString::fromStdString(row.field);
+    form.LabeledEdit2->setText(field);
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(form.LabeledEdit2->text(), address);
-    if (opened) {
-        QCOMPARE(handedOver, QList<QUrl>{QUrl(address)});
+    QCOMPARE(form.LabeledEdit2->text(), field);
+    if (row.opened) {
+        QCOMPARE(handedOver.size(), 1);
+        QVERIFY(handedOver.front().isValid());
+        QCOMPARE(handedOver.front().toEncoded().toStdString(), *row.opened);
         QVERIFY(form.Memo1->toPlainText().isEmpty());
     } else {
         QVERIFY(handedOver.isEmpty());
-        QCOMPARE(form.Memo1->toPlainText(), "Download Address Not Opened");
+        QCOMPARE(form.Memo1->toPlainText(),
+                 row.field.empty() ? QString() : QString("Download Address Not Opened"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TestWindow.h"
 //
+#include "tests/check/DownloadAddresses.h"
 #include "tests/support/CheckLogLines.h"
 #include "windows/ui/BuildSettings.h"
 #include "windows/ui/RegionalDates.h"
@@ -291,36 +292,32 @@ TEST(Window, ExitAltXAndTheCloseBoxEndTheProgramAlike) {
     }
 }
 
-struct DownloadCase {
-    const char* address;
-    bool opened;
-};
-
-class Download : public testing::TestWithParam<DownloadCase> {};
+class Download : public testing::TestWithParam<DownloadAddressCase> {};
 
 TEST_P(Download, OpensOnlyWebAddresses) {
+    const DownloadAddressCase& row = GetParam();
     TestWindow window;
     TForm1& form = window.form();
     form.Show();
-    SetWindowTextW(form.LabeledEdit2, Widen(GetParam().address).c_str());
+    SetWindowTextW(form.LabeledEdit2, Widen(row.field).c_str());
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
-    if (GetParam().opened) {
-        EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(GetParam().address)});
+    EXPECT_EQ(TextOf(form.LabeledEdit2), row.field);
+    if (row.opened) {
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(*row.opened)});
         EXPECT_EQ(LogOf(form), Lines{});
     } else {
         EXPECT_EQ(window.opened, std::vector<std::wstring>{});
         EXPECT_EQ(LogOf(form),
-                  (*GetParam().address ? Lines{"Download Address Not Opened"} : Lines{}));
+                  (row.field.empty() ? Lines{} : Lines{"Download Address Not Opened"}));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, Download,
-                         testing::Values(DownloadCase{"https://example.org/x.zip", true},
-                                         DownloadCase{"HTTP://example.org/ü.zip", true},
-                                         DownloadCase{"", false},
-                                         DownloadCase{"file:///C:/Windows/notepad.exe", false},
-                                         DownloadCase{"ms-settings:privacy", false},
-                                         DownloadCase{"http:///no-host", false},
-                                         DownloadCase{"example.org/x.zip", false}));
+INSTANTIATE_TEST_SUITE_P(Table, Download, testing::ValuesIn(DownloadAddressCases()),
+                         [](const testing::TestParamInfo<DownloadAddressCase>& info) {
+                             std::string words;
+                             for (const char c : info.param.name)
+                                 words += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return words;
+                         });
 
 } // namespace
