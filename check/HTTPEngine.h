@@ -1,47 +1,54 @@
 #pragma once
 
-#include <chrono>
-#include <cstddef>
-#include <string>
+#include "check/HTTPFailure.h"
 
-// One request of a GET, as the HTTP component asks it of the desktop's HTTP
-// stack: HTTP/1.0, one connection that ends with the request, no redirect
-// followed (the component decides on those).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One request, as the HTTP component asks it of the desktop's HTTP stack: a GET
+// of the address over HTTP/1.0 on a connection of its own, closed when the
+// request ends; no redirect followed, no cookie kept, nothing cached. A user
+// name and password in the address go as Basic authentication; https is
+// verified against the system's trust store, host name included; the
+// desktop's proxy settings apply.
 struct THTTPRequest {
     std::string URL; // an http or https address, in TWebAddress's spelling
     std::string UserAgent;
-    std::chrono::milliseconds ConnectTimeOut;
-    // Less than one byte a second for this long ends the request.
-    std::chrono::milliseconds StallTimeOut;
-    // What is left of the whole GET's time.
-    std::chrono::milliseconds TimeLeft;
-    // A body larger than this, declared or received, ends the request.
-    std::size_t MaxBodySize;
-    // Certificates of the authorities https servers are checked against, as a
-    // PEM file; empty for the system's trust store. Only engines that read
-    // PEM files take one; the others refuse the request.
-    std::string CAFile;
 };
 
-// How a request ended.
-struct THTTPResponse {
-    enum class TEnd {
-        Completed, // a whole response, whatever its status
-        Failed,    // no whole response: Failure says why
-        TooLarge,  // the body passed MaxBodySize
-    };
-    TEnd End = TEnd::Failed;
+// The status line and headers of a response, once all of them are in.
+struct THTTPHead {
     long Status = 0;
-    std::string
-        Location;     // the Location header, when there is one; the component decides on redirects
-    std::string Body; // what arrived of the body
-    std::string Failure;
+    // The Location header as the server sent it, its bytes untouched; empty
+    // when there is none. The component resolves it.
+    std::string Location;
+    // The Content-Length header, unless the body comes in chunks.
+    std::optional<std::uint64_t> DeclaredLength;
+    // The head's bytes, status line and line ends included.
+    std::size_t Size = 0;
 };
 
 // The desktop's HTTP stack, one request at a time. It reports on the thread
-// that started the request, from the window's event loop (TTransferWait).
+// that started the request, from the window's event loop, and never from
+// within Start or Cancel.
+//
+// What an engine keeps, the same on every desktop:
+// - a head larger than kMaxHeadSize, however it is split into lines, ends the
+//   request with HeadTooLarge;
+// - an answer that is not HTTP/1 (HTTP/0.9 included) ends it with NotHttp;
+// - the body is reported as it arrives, unchunked; Ended(None) means the body
+//   is whole: as long as its declared length or, without one, ended by the
+//   server's close;
+// - no request is ended for taking too long: every time limit is the
+//   component's (THTTPTransfer), which cancels the request.
 class THTTPEngine {
 public:
+    // Windows' WinHTTP's own limit for a response's head.
+    static constexpr std::size_t kMaxHeadSize = 64 * 1024;
+
     class TObserver {
     public:
         // The engine has an address to connect to (the name, if any, was looked
@@ -49,8 +56,15 @@ public:
         virtual void AddressFound() = 0;
         // The connection stands, TLS included, and the request goes out.
         virtual void Connected() = 0;
-        // The last report of a request.
-        virtual void Ended(THTTPResponse response) = 0;
+        // The head of the response (after any 1xx). False ends the request at
+        // once, and the observer hears no more of it.
+        virtual bool HeadArrived(const THTTPHead& head) = 0;
+        // The next bytes of the body. False ends the request at once, and the
+        // observer hears no more of it.
+        virtual bool BodyArrived(std::string_view bytes) = 0;
+        // The last report of a request: the body is whole (None), or why not,
+        // with the engine's own words.
+        virtual void Ended(THTTPFailure failure, const std::string& why) = 0;
 
     protected:
         ~TObserver() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "address/WebAddress.h"
-#include "check/HTTPEngine.h"
 #include "check/HTTPError.h"
+#include "check/Transfer.h"
 #include "check/TransferWait.h"
 
 #include <chrono>
@@ -11,11 +11,10 @@
 
 // The HTTP client the update check uses: one blocking GET at a time, whose wait
 // keeps the window's event loop running, with notifications as the transfer
-// goes. It decides what each desktop's engine leaves to it: which addresses are
-// fetched, which redirects are followed, the limits, and what is notified when.
-class TNMHTTP : private THTTPEngine::TObserver {
+// goes. The transfer itself, its redirects and its limits are THTTPTransfer's.
+class TNMHTTP : private THTTPTransfer::TListener {
 public:
-    TNMHTTP(THTTPEngine& engine, TTransferWait& wait);
+    TNMHTTP(THTTPEngine& engine, TTimer& timer, TTransferWait& wait);
 
     // The response is only ever kept in memory; true is refused by Get.
     bool InputFileMode = false;
@@ -32,12 +31,7 @@ public:
     };
     TimeOuts TimeOut;
 
-    // Certificates of the authorities https servers are checked against, as a
-    // PEM file; empty for the system's trust store.
-    std::string CAFile;
-
     static constexpr std::size_t kMaxBodySize = 1 << 20;
-    static constexpr int kMaxRedirects = 5;
 
     std::function<void()> OnHostResolved;
     std::function<void()> OnConnect;
@@ -49,41 +43,38 @@ public:
     // Fetches an http or https address, following redirects. Returns when the
     // transfer has ended; an HTTP error status is no failure. Raises EHTTPError
     // when no response could be read, the address is not usable, the body is
-    // larger than kMaxBodySize, a time-out passes, or Abort() was called.
+    // larger than kMaxBodySize, a time limit passes, or Abort() was called.
     void Get(const std::string& url);
-    void Get(const TWebAddress& address);
 
     // Ends a running Get at once.
     void Abort();
 
-    bool Busy() const { return running_; }
+    bool Busy() const { return transfer_.Running(); }
 
     // The bytes of the last response after its header, unconverted.
     const std::string& Body() const { return body_; }
+    // The address the last Get fetched, as it was read.
+    const TWebAddress& Address() const { return address_; }
+    // Why the last Get raised; None when it returned.
+    THTTPFailure Failure() const { return failure_; }
 
 private:
-    // What one request of a GET has reported so far.
-    struct Hop {
-        bool numericHost = false;
-        bool addressFound = false;
-        bool connected = false;
-        bool ended = false;
-        THTTPResponse response;
-    };
-
-    // Runs one request; gives where a followed redirect points, empty otherwise.
-    std::string fetch(const TWebAddress& address, std::chrono::milliseconds timeLeft);
-
-    void AddressFound() override;
+    void HostResolved() override;
     void Connected() override;
-    void Ended(THTTPResponse response) override;
+    void ConnectionFailed() override;
+    bool BodyArrived(std::string_view bytes) override;
+    void Completed(long status) override;
+    void Disconnected() override;
+    void Redirected(const TWebAddress& to) override;
+    void Ended(THTTPFailure failure, const std::string& why) override;
 
     static void notify(const std::function<void()>& event);
 
-    THTTPEngine& engine_;
+    THTTPTransfer transfer_;
     TTransferWait& wait_;
-    bool running_ = false;
-    bool aborted_ = false;
-    Hop hop_;
+    bool ended_ = false;
+    THTTPFailure failure_ = THTTPFailure::None;
+    std::string why_;
     std::string body_;
+    TWebAddress address_;
 };

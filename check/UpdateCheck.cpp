@@ -1,5 +1,7 @@
 #include "check/UpdateCheck.h"
 
+#include "check/BuildSettings.h"
+
 #include <chrono>
 
 namespace {
@@ -30,11 +32,23 @@ std::int64_t secondsSinceEpoch() {
         .count();
 }
 
+// Runs its function when it goes out of scope, however the scope is left.
+template <typename Function> class AtScopeExit {
+public:
+    explicit AtScopeExit(Function function) : function_(std::move(function)) {}
+    ~AtScopeExit() { function_(); }
+    AtScopeExit(const AtScopeExit&) = delete;
+    AtScopeExit& operator=(const AtScopeExit&) = delete;
+
+private:
+    Function function_;
+};
+
 } // namespace
 
-TUpdateCheck::TUpdateCheck(std::unique_ptr<THTTPEngine> engine)
-    : NMHTTP1(std::make_unique<TNMHTTP>(*engine, static_cast<TTransferWait&>(*this))),
-      engine_(std::move(engine)) {
+TUpdateCheck::TUpdateCheck(std::unique_ptr<THTTPEngine> engine, std::unique_ptr<TTimer> timer)
+    : engine_(std::move(engine)), timer_(std::move(timer)),
+      NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))) {
     NMHTTP1->OnHostResolved = [this] { NMHTTP1HostResolved(); };
     NMHTTP1->OnConnect = [this] { NMHTTP1Connect(); };
     NMHTTP1->OnStatus = [this](const std::string& status) { NMHTTP1Status(status); };
@@ -45,45 +59,79 @@ TUpdateCheck::TUpdateCheck(std::unique_ptr<THTTPEngine> engine)
 
 TUpdateCheck::~TUpdateCheck() = default;
 
+std::string TUpdateCheck::AboutText() {
+    return std::string("Author: ") + BuildSettings::kAuthor + "\nEmail  : " + BuildSettings::kMail +
+           "\nURL    : " + BuildSettings::kWebAddress;
+}
+
+void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localDate) {
+    SectionName = "Update";
+    LocalVersion = localVersion;
+    LocalDate = localDate;
+    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
+    // The build checked each key when it was configured.
+    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
+    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+}
+
+void TUpdateCheck::FormClosing() {
+    closing_ = true;
+    NMHTTP1->Abort();
+}
+
 void TUpdateCheck::Button1Click() {
     // The check waits in the event loop, where nothing may start a second one.
-    if (NMHTTP1->Busy())
+    if (checking_ || closing_)
         return;
+    checking_ = true;
+    SetCheckRunning(true);
+    const AtScopeExit done([this] {
+        checking_ = false;
+        if (!closing_)
+            SetCheckRunning(false);
+    });
+    try {
+        Check();
+    } catch (const std::exception& error) {
+        if (!closing_)
+            ReportFailure(error.what());
+        ShowSuggestion(false);
+    } catch (...) {
+        if (!closing_)
+            ReportFailure("an error of no known kind");
+        ShowSuggestion(false);
+    }
+}
+
+void TUpdateCheck::Check() {
     ClearLog();
-    Log("Begin Update ...");
+    AppendToLog("Begin Update ...");
     NMHTTP1->InputFileMode = false;
     NMHTTP1->OutputFileMode = false;
     NMHTTP1->ReportLevel = 2;
-
-    SetCheckRunning(true);
-    try {
-        const TWebAddress address = ParseWebAddress(InfoFileAddress());
-        NMHTTP1->Get(address);
-        Log("");
-        Log("Begin Analyse ...");
-        // The record of accepted signatures keeps the address in one form.
-        const std::string record = address.RecordForm();
-        const std::optional<TVerifiedFile> verified =
-            VerifySignature(address.FileName(), record, NMHTTP1->Body());
-        const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
-        if (believed && ParseUpdateInfo(verified ? verified->Content : NMHTTP1->Body(), NewInfo)) {
+    NMHTTP1->Get(InfoFileAddress());
+    AppendToLog("");
+    AppendToLog("Begin Analyse ...");
+    // The record of accepted signatures keeps the address in one form.
+    const TWebAddress& address = NMHTTP1->Address();
+    const std::string record = address.RecordForm();
+    const std::optional<TVerifiedFile> verified =
+        VerifySignature(address.FileName(), record, NMHTTP1->Body());
+    const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
+    if (believed && ParseUpdateInfo(verified ? verified->Content : NMHTTP1->Body(), NewInfo)) {
+        if (!closing_)
             ShowNewRelease(VersionToStr(NewInfo.Version), NewInfo.URL,
                            DateToStr(NewInfo.Date, DateSettings()));
-            Log("Analyse Success");
-            if (verified && verified->NewerThanAccepted)
-                AcceptSignature(record, *verified->Timestamp);
-            ShowSuggestion(true);
-        } else {
-            if (believed)
-                Log("Can't Find Information");
-            Log("Analyse Failed");
-            ShowSuggestion(false);
-        }
-    } catch (const std::exception& error) {
-        ReportFailure(error.what());
+        AppendToLog("Analyse Success");
+        if (verified && verified->NewerThanAccepted)
+            AcceptSignature(record, *verified->Timestamp);
+        ShowSuggestion(true);
+    } else {
+        if (believed)
+            AppendToLog("Can't Find Information");
+        AppendToLog("Analyse Failed");
         ShowSuggestion(false);
     }
-    SetCheckRunning(false);
 }
 
 void TUpdateCheck::SpeedButton1Click() {
@@ -93,7 +141,7 @@ void TUpdateCheck::SpeedButton1Click() {
     if (const std::optional<std::string> address = DownloadAddress(text))
         OpenAddress(*address);
     else
-        Log("Download Address Not Opened");
+        AppendToLog("Download Address Not Opened");
 }
 
 std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fileName,
@@ -104,7 +152,7 @@ std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fi
     const TSignaturePolicy policy{PublisherKeys, fileName, secondsSinceEpoch(),
                                   NewestSignature(record), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
-    Log(signatureLine(verified.Verdict));
+    AppendToLog(signatureLine(verified.Verdict));
     return verified;
 }
 
@@ -113,43 +161,48 @@ bool TUpdateCheck::ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info) {
     if (!lines)
         return false;
     for (const std::string& line : *lines)
-        Log(line);
+        AppendToLog(line);
     return true;
 }
 
 void TUpdateCheck::ShowSuggestion(bool Success) {
-    Log("");
-    Log("Suggestion ...");
+    AppendToLog("");
+    AppendToLog("Suggestion ...");
     if (!Success) {
-        Log("Check Setup Try Again");
+        AppendToLog("Check Setup Try Again");
     } else if (IsNewerVersion(LocalVersion, NewInfo.Version)) {
-        Log("Found New Version");
-        Log("Download New File");
+        AppendToLog("Found New Version");
+        AppendToLog("Download New File");
     } else {
-        Log("No New Version");
+        AppendToLog("No New Version");
     }
 }
 
+void TUpdateCheck::AppendToLog(const std::string& line) {
+    if (!closing_)
+        Log(line);
+}
+
 void TUpdateCheck::NMHTTP1HostResolved() {
-    Log("Host Resolved");
+    AppendToLog("Host Resolved");
 }
 
 void TUpdateCheck::NMHTTP1Connect() {
-    Log("Connected");
+    AppendToLog("Connected");
 }
 
 void TUpdateCheck::NMHTTP1Status(const std::string& Status) {
-    Log(Status);
+    AppendToLog(Status);
 }
 
 void TUpdateCheck::NMHTTP1Disconnect() {
-    Log("Disconnected");
+    AppendToLog("Disconnected");
 }
 
 void TUpdateCheck::NMHTTP1ConnectionFailed() {
-    Log("Connection Failed");
+    AppendToLog("Connection Failed");
 }
 
 void TUpdateCheck::NMHTTP1Redirect(const std::string& Url) {
-    Log("Redirected to " + Url);
+    AppendToLog("Redirected to " + Url);
 }

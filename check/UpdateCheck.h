@@ -13,9 +13,14 @@
 
 // The update check as the window runs it, on every desktop: from the press of
 // "Check Version" to the last suggestion line. Each desktop's window derives
-// from it and supplies the form it runs in (the protected functions below) and
-// its HTTP engine.
+// from it and supplies the form it runs in (the protected functions below),
+// its HTTP engine and its timer.
 class TUpdateCheck : private TTransferWait {
+private:
+    // Before NMHTTP1, which uses them until it is gone.
+    std::unique_ptr<THTTPEngine> engine_;
+    std::unique_ptr<TTimer> timer_;
+
 public:
     virtual ~TUpdateCheck();
 
@@ -43,8 +48,20 @@ public:
     bool ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info);
     void ShowSuggestion(bool Success);
 
+    // The about box's three lines, separated by line breaks.
+    static std::string AboutText();
+
 protected:
-    explicit TUpdateCheck(std::unique_ptr<THTTPEngine> engine);
+    TUpdateCheck(std::unique_ptr<THTTPEngine> engine, std::unique_ptr<TTimer> timer);
+
+    // The state every window starts with: this program's section, its own
+    // version and when its executable was written, the built-in address of the
+    // update-information file, and the publisher's keys and age limit.
+    void FormCreate(const TFileVersion& localVersion, TDateTime localDate);
+    // The window is closing: a check waiting for its transfer ends now, and
+    // nothing more of it reaches the form. Each desktop calls it before its
+    // form goes.
+    void FormClosing();
 
     // The form. The log's lines are UTF-8, apart from what the fetched file
     // brings, which is shown as the file has it.
@@ -82,11 +99,15 @@ private:
     void NMHTTP1ConnectionFailed();
     void NMHTTP1Redirect(const std::string& Url);
 
+    // The one place lines reach the log: none once the window is closing.
+    void AppendToLog(const std::string& line);
+    void Check();
     // With publisher keys, verifies the file fetched under that file name from
     // the address whose record is `record`, and logs the outcome; nothing
     // without keys.
     std::optional<TVerifiedFile> VerifySignature(const std::string& fileName,
                                                  const std::string& record, std::string_view file);
 
-    std::unique_ptr<THTTPEngine> engine_;
+    bool checking_ = false;
+    bool closing_ = false;
 };

@@ -23,5 +23,6 @@ std::string VersionToStr(const TFileVersion& Version);
 bool IsNewerVersion(const TFileVersion& Current, const TFileVersion& Candidate);
 
 // The version stamped into the named executable, 0.0.0.0 when the file has none
-// or cannot be read.
+// or cannot be read. Each desktop reads its own executables' stamp: an ELF
+// note on Linux (unix/version), the VERSIONINFO resource on Windows.
 TFileVersion GetFileVersion(const std::string& FileName);

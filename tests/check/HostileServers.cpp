@@ -12,26 +12,14 @@ namespace {
 
 using namespace checklines;
 
-HostileScenario plain(ScriptedServer::Script script,
-                      ScriptedServer::Loopback loopback = ScriptedServer::Loopback::IPv4) {
-    HostileScenario scenario{
-        std::make_unique<ScriptedServer>(std::move(script), loopback), nullptr, {}};
-    scenario.address = scenario.plain->url();
-    return scenario;
-}
+using enum THTTPFailure;
 
-HostileScenario tls(const std::string& certificate, const std::string& response) {
-    HostileScenario scenario{
-        nullptr,
-        std::make_unique<TlsServer>(certificate,
-                                    std::map<std::string, std::string>{{"update.txt", response}}),
-        {}};
+CheckScenario tls(const std::string& certificate, const std::string& response) {
+    CheckScenario scenario;
+    scenario.tls = std::make_unique<TlsServer>(
+        certificate, std::map<std::string, std::string>{{"update.txt", response}});
     scenario.address = scenario.tls->url("update.txt");
     return scenario;
-}
-
-HostileScenario address(std::string url) {
-    return HostileScenario{nullptr, nullptr, std::move(url)};
 }
 
 ScriptedServer::Script sendThenHold(std::string bytes) {
@@ -88,58 +76,104 @@ std::string onLocalhost(std::string url) {
     return url.replace(url.find("127.0.0.1"), 9, "localhost");
 }
 
+// Sends the body a few bytes at a time, a pause between them, until the
+// client goes or the server stops.
+ScriptedServer::Script trickle(std::string bytes, std::chrono::milliseconds pause) {
+    return [bytes, pause](ScriptedServer::Socket socket, ScriptedServer& server) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
+        while (!server.waitForStop(pause) && ScriptedServer::send(socket, bytes)) {
+        }
+    };
+}
+
+// Redirects to `location`, and answers the file only to the request line a
+// browser would send for it.
+ScriptedServer::Script redirectAsBrowsersDo(std::string location, std::string requestLine) {
+    return [location, requestLine](ScriptedServer::Socket socket, ScriptedServer&) {
+        const std::string request = ScriptedServer::readRequest(socket);
+        if (request.starts_with("GET /update.txt "))
+            ScriptedServer::send(socket, ScriptedServer::response(
+                                             "302 Found", "", "Location: " + location + "\r\n"));
+        else if (request.starts_with(requestLine + "\r\n"))
+            ScriptedServer::send(socket, ScriptedServer::response("200 OK", newerFile()));
+        else
+            ScriptedServer::send(socket, ScriptedServer::response("404 Not Found", request));
+    };
+}
+
+Lines redirectedTo(const std::string& path) {
+    return Lines{"Connected", "Disconnected", "Redirected to {server}" + path} + kCompleted +
+           kFound;
+}
+
 } // namespace
 
-const std::vector<HostileCase>& HostileCases() {
-    static const std::vector<HostileCase> cases{
+const std::vector<CheckCase>& HostileCases() {
+    static const std::vector<CheckCase> cases{
         {"status line not HTTP",
-         [] { return plain(scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n" + newerFile())); }, kRefused,
-         2},
-        {"closes at once", [] { return plain([](ScriptedServer::Socket, ScriptedServer&) {}); },
-         kRefused, 2},
+         [] { return ScriptedScenario(scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n" + newerFile())); },
+         kRefused, NotHttp, 2},
+        {"closes at once",
+         [] { return ScriptedScenario([](ScriptedServer::Socket, ScriptedServer&) {}); }, kRefused,
+         ConnectionLost, 2},
         {"headers without an end",
-         [] { return plain(sendThenHold("HTTP/1.0 200 OK\r\nServer: x\r\n")); }, kRefused, 3},
+         [] { return ScriptedScenario(sendThenHold("HTTP/1.0 200 OK\r\nServer: x\r\n")); },
+         kRefused, Stalled, 3},
         {"header line of 1 MiB",
          [] {
-             return plain(scripts::answer("200 OK", newerFile(),
-                                          "X-Padding: " + std::string(1 << 20, 'a') + "\r\n"));
+             return ScriptedScenario(scripts::answer(
+                 "200 OK", newerFile(), "X-Padding: " + std::string(1 << 20, 'a') + "\r\n"));
          },
-         kRefused, 2},
+         kRefused, HeadTooLarge, 2},
+        {"head of 70 KiB in short lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 1000; ++i)
+                 lines +=
+                     "X-Line-" + std::to_string(10000 + i) + ": " + std::string(56, 'a') + "\r\n";
+             return ScriptedScenario(scripts::answer("200 OK", newerFile(), lines));
+         },
+         kRefused, HeadTooLarge, 2},
         {"HTTP/1.0 without a length",
-         [] { return plain(scripts::sendRaw("HTTP/1.0 200 OK\r\n\r\n" + newerFile())); },
-         kCompleted + kFound, 2},
+         [] { return ScriptedScenario(scripts::sendRaw("HTTP/1.0 200 OK\r\n\r\n" + newerFile())); },
+         kCompleted + kFound, None, 2},
         {"chunked",
          [] {
              const std::string file = newerFile();
-             return plain(scripts::sendRaw(
+             return ScriptedScenario(scripts::sendRaw(
                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
                  chunk(file.substr(0, 20)) + chunk(file.substr(20)) + "0\r\n\r\n"));
          },
-         kCompleted + kFound, 2},
+         kCompleted + kFound, None, 2},
         {"body with a BOM and CRLF lines",
-         [] { return plain(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n"))); },
-         kCompleted + kFound, 2},
-        {"body with LF lines", [] { return plain(scripts::answer("200 OK", newerFile("\n"))); },
-         kCompleted + kFound, 2},
+         [] {
+             return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));
+         },
+         kCompleted + kFound, None, 2},
+        {"body with LF lines",
+         [] { return ScriptedScenario(scripts::answer("200 OK", newerFile("\n"))); },
+         kCompleted + kFound, None, 2},
         {"binary body with NUL",
          [] {
-             return plain(scripts::answer("200 OK", std::string("\x89PNG\0\xff\x01", 7) +
-                                                        newerFile() + std::string("\0\0", 2)));
+             return ScriptedScenario(scripts::answer("200 OK", std::string("\x89PNG\0\xff\x01", 7) +
+                                                                   newerFile() +
+                                                                   std::string("\0\0", 2)));
          },
-         kCompleted + kFound, 2},
+         kCompleted + kFound, None, 2},
         {"body stops mid-way and resets",
          [] {
-             return plain([](ScriptedServer::Socket socket, ScriptedServer&) {
+             return ScriptedScenario([](ScriptedServer::Socket socket, ScriptedServer&) {
                  ScriptedServer::readRequest(socket);
                  ScriptedServer::send(
                      socket, "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n[update]<ver>");
                  ScriptedServer::reset(socket);
              });
          },
-         kRefused, 2},
+         kRefused, ConnectionLost, 2},
         {"endless body",
          [] {
-             return plain([](ScriptedServer::Socket socket, ScriptedServer&) {
+             return ScriptedScenario([](ScriptedServer::Socket socket, ScriptedServer&) {
                  ScriptedServer::readRequest(socket);
                  ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
                  for (int i = 0; i < 40; ++i)
@@ -147,54 +181,66 @@ const std::vector<HostileCase>& HostileCases() {
                          break;
              });
          },
-         kRefused, 2},
+         kRefused, BodyTooLarge, 2},
         {"declared length beyond 1 MiB",
          [] {
-             return plain(sendThenHold(
+             return ScriptedScenario(sendThenHold(
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(2 << 20) + "\r\n\r\n"));
          },
-         kRefused, 1},
+         kRefused, BodyTooLarge, 1},
         {"redirect loop",
          [] {
-             return plain(
+             return ScriptedScenario(
                  scripts::redirectTo("302 Found", [](ScriptedServer& self) { return self.url(); }));
          },
-         redirectLoop(), 2},
+         redirectLoop(), TooManyRedirects, 2},
         {"redirect to file:///etc/passwd",
-         [] { return plain(scripts::answer("301 Moved", "", "Location: file:///etc/passwd\r\n")); },
-         kRefused, 2},
+         [] {
+             return ScriptedScenario(
+                 scripts::answer("301 Moved", "", "Location: file:///etc/passwd\r\n"));
+         },
+         kRefused, RedirectRefused, 2},
         {"redirect followed",
          [] {
-             return plain(scripts::answer("301 Moved", "",
-                                          "Location: " + nginxUrl("/update-newer.txt") + "\r\n"));
+             return ScriptedScenario(scripts::answer(
+                 "301 Moved", "", "Location: " + nginxUrl("/update-newer.txt") + "\r\n"));
          },
          Lines{"Connected", "Disconnected", "Redirected to " + nginxUrl("/update-newer.txt")} +
              kCompleted + kNginxFileFound,
-         2},
-        {"one byte a second",
+         None, 2},
+        {"redirect to a path with a blank",
          [] {
-             return plain([](ScriptedServer::Socket socket, ScriptedServer& server) {
-                 ScriptedServer::readRequest(socket);
-                 ScriptedServer::send(socket, "HTTP/1.0 200 OK\r\n\r\n");
-                 while (!server.waitForStop(1s) && ScriptedServer::send(socket, "x")) {
-                 }
-             });
+             return ScriptedScenario(
+                 redirectAsBrowsersDo("/new file.txt", "GET /new%20file.txt HTTP/1.0"));
          },
-         kRefused, 5},
+         redirectedTo("/new%20file.txt"), None, 2},
+        {"redirect to a path beyond ASCII",
+         [] {
+             return ScriptedScenario(redirectAsBrowsersDo("/\xC3\xBC"
+                                                          "ber {1}.txt",
+                                                          "GET /%C3%BCber%20%7B1%7D.txt HTTP/1.0"));
+         },
+         redirectedTo("/%C3%BCber%20%7B1%7D.txt"), None, 2},
+        {"four bytes a second", [] { return ScriptedScenario(trickle("xx", 500ms)); }, kRefused,
+         TimedOut, 5},
+        {"one byte every three seconds", [] { return ScriptedScenario(trickle("x", 3s)); },
+         kRefused, Stalled, 3},
         {"IPv6 literal",
          [] {
-             return plain(scripts::answer("200 OK", newerFile()), ScriptedServer::Loopback::IPv6);
+             return ScriptedScenario(scripts::answer("200 OK", newerFile()),
+                                     ScriptedServer::Loopback::IPv6);
          },
-         kCompleted + kFound, 2},
+         kCompleted + kFound, None, 2},
         {"user and password in the address",
          [] {
-             HostileScenario scenario = plain(answerToUpdatesUser());
+             CheckScenario scenario = ScriptedScenario(answerToUpdatesUser());
              scenario.address = withUser(scenario.address, "updates:p%40ss%20w%C3%B6rd");
              return scenario;
          },
-         kCompleted + kFound, 2},
-        {"name to resolve", [] { return address(onLocalhost(nginxUrl("/update-newer.txt"))); },
-         Lines{"Host Resolved"} + kCompleted + kNginxFileFound, 2},
+         kCompleted + kFound, None, 2},
+        {"name to resolve",
+         [] { return AddressScenario(onLocalhost(nginxUrl("/update-newer.txt"))); },
+         Lines{"Host Resolved"} + kCompleted + kNginxFileFound, None, 2},
         // With a length: Wine's TLS does not take the server's close_notify
         // for the end of a body, as Windows and libcurl do.
         {"https",
@@ -202,20 +248,22 @@ const std::vector<HostileCase>& HostileCases() {
              return tls("good", "HTTP/1.0 200 OK\r\nContent-Length: " +
                                     std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile());
          },
-         Lines{"Host Resolved"} + kCompleted + kFound, 3},
+         Lines{"Host Resolved"} + kCompleted + kFound, None, 3},
         {"redirect from https to http",
          [] {
              return tls("good", "HTTP/1.0 302 Found\r\nLocation: " + nginxUrl("/update-newer.txt") +
                                     "\r\n\r\n");
          },
-         Lines{"Host Resolved", "Connected", "Disconnected"} + kTryAgain, 3},
+         Lines{"Host Resolved", "Connected", "Disconnected"} + kTryAgain, RedirectRefused, 3},
         {"certificate for another host",
-         [] { return tls("other-host", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused, 3},
+         [] { return tls("other-host", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
+         TlsFailed, 3},
         {"expired certificate",
-         [] { return tls("expired", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused, 3},
+         [] { return tls("expired", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
+         TlsFailed, 3},
         {"self-signed certificate",
          [] { return tls("self-signed", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
-         3},
+         TlsFailed, 3},
     };
     return cases;
 }

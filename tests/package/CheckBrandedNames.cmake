@@ -12,7 +12,7 @@ expect(app/com.acme.Updater.metainfo.xml
 expect(app/acme-updater.1 "^\\.TH acme-updater 1 ")
 expect(app/changelog "^acme-updater \\(")
 expect(CPackConfig.cmake "set\\(CPACK_PACKAGE_NAME \"acme-updater\"\\)")
-expect(headers/ui-settings/unix/ui/BuildSettings.h
+expect(headers/settings/check/BuildSettings.h
     "kName\\[\\] = \"acme-updater\";.*kAppId\\[\\] = \"com.acme.Updater\";")
 file(READ "${SCRATCH}/app/cmake_install.cmake" install_script)
 foreach(installed IN ITEMS "/bin/acme-updater\"" "RENAME \"acme-updater.svg\"" "/acme-updater.1.gz\""

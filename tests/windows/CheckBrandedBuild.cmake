@@ -11,7 +11,7 @@ configure_branded("-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/MinGW.cmake"
     -DUPDATE_CHECKER_INFO_URL=http://www.acme.test/update.txt
     -DUPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS=30)
 
-expect(headers/ui-settings/windows/ui/BuildSettings.h
+expect(headers/settings/check/BuildSettings.h
     "kName\\[\\] = \"acme-updater\";.*kTitle\\[\\] = \"Acme Updater\";.*kSiteName\\[\\] = \"www.acme.test\";.*kInfoFileUrl\\[\\] = \"http://www.acme.test/update.txt\";.*kAuthor\\[\\] = \"Acme Ltd\";.*kSignatureMaxAgeDays = 30;")
 expect(windows/program_version.rc
     "\"CompanyName\", \"Acme Ltd\".*\"FileDescription\", \"Acme Updater\".*\"OriginalFilename\", \"acme-updater.exe\"")

@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-void PrintTo(const HostileCase& hostile, std::ostream* out) {
-    *out << hostile.name;
-}
-
 namespace {
 
 using namespace std::chrono;
@@ -27,42 +23,47 @@ struct LoopWatch {
     }
 };
 
-std::string replaced(std::string line, const std::string& address) {
-    if (const auto at = line.find("{address}"); at != std::string::npos)
-        line.replace(at, 9, address);
-    return line;
-}
-
-const std::vector<std::string>& logOf(const std::string& name) {
-    for (const HostileCase& hostile : HostileCases())
-        if (hostile.name == name)
-            return hostile.log;
+const CheckCase& caseNamed(const std::string& name) {
+    for (const CheckCase& row : HostileCases())
+        if (row.name == name)
+            return row;
     throw std::out_of_range(name);
 }
 
-// Where Wine does not do what Windows does, the log under Wine, and why, which
-// the test's name says.
+// Where Wine does not do what Windows does, the log and the failure under
+// Wine, and why, which the test's name says.
 struct WineDifference {
     const char* why;
     std::vector<std::string> log;
+    THTTPFailure failure;
 };
 
 const std::map<std::string, WineDifference>& underWine() {
     // Wine's WinHTTP cuts a long header line short instead of refusing the
     // answer, as Windows' does (ERROR_WINHTTP_HEADER_SIZE_OVERFLOW): the
-    // answer reads as whole.
+    // answer reads as whole. What is not HTTP, Windows' reads as HTTP/0.9,
+    // which the engine refuses; Wine's refuses it with the error it gives for
+    // a connection closed before any answer.
     static const std::map<std::string, WineDifference> differences{
         {"header line of 1 MiB",
-         {"Wine cuts long header lines", logOf("HTTP/1.0 without a length")}},
+         {"Wine cuts long header lines", caseNamed("HTTP/1.0 without a length").log,
+          THTTPFailure::None}},
+        {"status line not HTTP",
+         {"Wine takes no HTTP 0 9", caseNamed("status line not HTTP").log,
+          THTTPFailure::ConnectionLost}},
     };
     return differences;
 }
 
-class HostileServer : public testing::TestWithParam<HostileCase> {};
+class HostileServer : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
-    const HostileCase& hostile = GetParam();
-    const HostileScenario servers = hostile.servers();
+    CheckCase hostile = GetParam();
+    if (const auto difference = underWine().find(hostile.name); difference != underWine().end()) {
+        hostile.log = difference->second.log;
+        hostile.failure = difference->second.failure;
+    }
+    const CheckScenario servers = hostile.servers();
     CheckUnderTest check;
     check.NMHTTP1->TimeOut.stall = 1s;
     check.NMHTTP1->TimeOut.total = 3s;
@@ -76,12 +77,8 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
     const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
     KillTimer(nullptr, ticker);
 
-    const auto difference = underWine().find(hostile.name);
-    std::vector<std::string> log{"Begin Update ..."};
-    for (const std::string& line :
-         difference == underWine().end() ? hostile.log : difference->second.log)
-        log.push_back(replaced(line, servers.address));
-    EXPECT_EQ(check.log, log);
+    EXPECT_EQ(check.log, LogOfCase(hostile, servers.address));
+    EXPECT_STREQ(FailureName(check.NMHTTP1->Failure()), FailureName(hostile.failure));
     // Wine's libraries (its TLS above all) load slowly on a busy machine: a
     // second more than on Linux.
     EXPECT_LT(elapsed.count(), hostile.seconds * 1000 + 1000);
@@ -89,15 +86,12 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileServer, testing::ValuesIn(HostileCases()),
-                         [](const testing::TestParamInfo<HostileCase>& info) {
+                         [](const testing::TestParamInfo<CheckCase>& info) {
                              std::string name = info.param.name;
                              if (const auto difference = underWine().find(name);
                                  difference != underWine().end())
                                  name += std::string(" under Wine, as ") + difference->second.why;
-                             std::string words;
-                             for (const char c : name)
-                                 words += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return words;
+                             return NameOfCase(name);
                          });
 
 } // namespace

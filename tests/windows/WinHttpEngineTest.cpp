@@ -6,6 +6,7 @@
 #include "windows/Text.h"
 #include "windows/net/MessageLoopWait.h"
 #include "windows/net/WinHttpEngine.h"
+#include "windows/net/WindowTimer.h"
 
 #include <cstring>
 #include <filesystem>
@@ -43,8 +44,9 @@ DWORD fetchInChild(const std::string& address, const std::filesystem::path& body
 
 int fetch(const char* address, const char* bodyFile) {
     WinHttpEngine engine;
+    WindowTimer timer;
     MessageLoopWait wait;
-    TNMHTTP http(engine, wait);
+    TNMHTTP http(engine, timer, wait);
     try {
         http.Get(address);
     } catch (const EHTTPError& error) {

@@ -1,10 +1,11 @@
-#include "unix/ui/BuildSettings.h"
+#include "check/BuildSettings.h"
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -61,7 +62,12 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtHandler);
     // Desktops match the program's windows to its entry by this name.
     QGuiApplication::setDesktopFileName(BuildSettings::kAppId);
-    TForm1 Form1;
-    Form1.show();
-    return application.exec();
+    try {
+        TForm1 Form1;
+        Form1.show();
+        return application.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
+        return 1;
+    }
 }

@@ -10,19 +10,21 @@ namespace {
 template <typename Function> void resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function)
-        throw EHTTPError(std::string("libcurl lacks ") + name);
+        throw EHTTPError(THTTPFailure::Other, std::string("libcurl lacks ") + name);
 }
 
 CurlApi load() {
     void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        throw EHTTPError(std::string("libcurl cannot be loaded: ") + dlerror());
+        throw EHTTPError(THTTPFailure::Other,
+                         std::string("libcurl cannot be loaded: ") + dlerror());
     CurlApi api{};
     resolve(library, "curl_easy_init", api.easy_init);
     resolve(library, "curl_easy_cleanup", api.easy_cleanup);
     resolve(library, "curl_easy_setopt", api.easy_setopt);
     resolve(library, "curl_easy_getinfo", api.easy_getinfo);
     resolve(library, "curl_easy_strerror", api.easy_strerror);
+    resolve(library, "curl_easy_header", api.easy_header);
     resolve(library, "curl_multi_init", api.multi_init);
     resolve(library, "curl_multi_cleanup", api.multi_cleanup);
     resolve(library, "curl_multi_setopt", api.multi_setopt);
@@ -32,17 +34,11 @@ CurlApi load() {
     resolve(library, "curl_multi_assign", api.multi_assign);
     resolve(library, "curl_multi_info_read", api.multi_info_read);
     resolve(library, "curl_multi_strerror", api.multi_strerror);
-    resolve(library, "curl_url", api.url);
-    resolve(library, "curl_url_cleanup", api.url_cleanup);
-    resolve(library, "curl_url_set", api.url_set);
-    resolve(library, "curl_url_get", api.url_get);
-    resolve(library, "curl_url_strerror", api.url_strerror);
-    resolve(library, "curl_free", api.free);
 
     decltype(&::curl_global_init) globalInit = nullptr;
     resolve(library, "curl_global_init", globalInit);
     if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        throw EHTTPError("libcurl could not be initialised");
+        throw EHTTPError(THTTPFailure::Other, "libcurl could not be initialised");
     return api;
 }
 

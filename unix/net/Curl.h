@@ -12,6 +12,7 @@ struct CurlApi {
     decltype(&::curl_easy_setopt) easy_setopt;
     decltype(&::curl_easy_getinfo) easy_getinfo;
     decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_easy_header) easy_header;
     decltype(&::curl_multi_init) multi_init;
     decltype(&::curl_multi_cleanup) multi_cleanup;
     decltype(&::curl_multi_setopt) multi_setopt;
@@ -21,12 +22,6 @@ struct CurlApi {
     decltype(&::curl_multi_assign) multi_assign;
     decltype(&::curl_multi_info_read) multi_info_read;
     decltype(&::curl_multi_strerror) multi_strerror;
-    decltype(&::curl_url) url;
-    decltype(&::curl_url_cleanup) url_cleanup;
-    decltype(&::curl_url_set) url_set;
-    decltype(&::curl_url_get) url_get;
-    decltype(&::curl_url_strerror) url_strerror;
-    decltype(&::curl_free) free;
 };
 
 // Loads libcurl on the first call; raises EHTTPError when it cannot.

@@ -3,16 +3,71 @@
 #include "check/HTTPError.h"
 #include "unix/net/Curl.h"
 
-#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <sys/socket.h>
 
-using namespace std::chrono;
+namespace {
+
+// What kind of failure libcurl's result is, as the engine contract names them.
+THTTPFailure failureOf(CURLcode result) {
+    switch (result) {
+    case CURLE_OK:
+        return THTTPFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return THTTPFailure::NameNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return THTTPFailure::ConnectFailed;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return THTTPFailure::TlsFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL: // an HTTP/0.9 answer
+    case CURLE_WEIRD_SERVER_REPLY:
+        return THTTPFailure::NotHttp;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return THTTPFailure::ConnectionLost;
+    default:
+        return THTTPFailure::Other;
+    }
+}
+
+// The value of a header of the response whose head has just ended; nothing
+// when it has none.
+std::optional<std::string_view> header(const CurlApi& curl, CURL* easy, const char* name) {
+    curl_header* found = nullptr;
+    if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found)
+        return std::nullopt;
+    return std::string_view(found->value);
+}
+
+std::optional<std::uint64_t> declaredLength(const CurlApi& curl, CURL* easy) {
+    if (const auto coding = header(curl, easy, "Transfer-Encoding");
+        coding && coding->find("chunked") != std::string_view::npos)
+        return std::nullopt;
+    const auto value = header(curl, easy, "Content-Length");
+    std::uint64_t length = 0;
+    if (!value ||
+        std::from_chars(value->data(), value->data() + value->size(), length).ec != std::errc())
+        return std::nullopt;
+    return length;
+}
+
+} // namespace
 
 void CurlEngine::EasyDeleter::operator()(CURL* easy) const {
     Curl().easy_cleanup(easy);
 }
 
-CurlEngine::CurlEngine() = default;
+CurlEngine::CurlEngine(std::string authorities) : authorities_(std::move(authorities)) {}
 
 CurlEngine::~CurlEngine() {
     Cancel();
@@ -23,10 +78,8 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init());
     CURL* easy = handle.get();
     if (!easy)
-        throw EHTTPError("libcurl could not start a transfer");
+        throw EHTTPError(THTTPFailure::Other, "libcurl could not start a transfer");
     error_.fill(0);
-    const long stallSeconds =
-        std::max<long>(1, duration_cast<seconds>(request.StallTimeOut).count());
     for (const CURLcode rc : {
              SetOption<CURLOPT_URL>(curl, easy, request.URL.c_str()),
              SetOption<CURLOPT_PROTOCOLS_STR>(curl, easy, "http,https"),
@@ -34,32 +87,30 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
              SetOption<CURLOPT_USERAGENT>(curl, easy, request.UserAgent.c_str()),
              SetOption<CURLOPT_NOSIGNAL>(curl, easy, 1L),
              SetOption<CURLOPT_ERRORBUFFER>(curl, easy, error_.data()),
-             // The connection ends with its check, whatever the server offers.
+             // The connection ends with its request, whatever the server offers.
              SetOption<CURLOPT_FORBID_REUSE>(curl, easy, 1L),
-             SetOption<CURLOPT_CONNECTTIMEOUT_MS>(curl, easy, long{request.ConnectTimeOut.count()}),
-             SetOption<CURLOPT_LOW_SPEED_LIMIT>(curl, easy, 1L),
-             SetOption<CURLOPT_LOW_SPEED_TIME>(curl, easy, stallSeconds),
-             SetOption<CURLOPT_TIMEOUT_MS>(curl, easy, long{request.TimeLeft.count()}),
-             SetOption<CURLOPT_MAXFILESIZE_LARGE>(curl, easy,
-                                                  static_cast<curl_off_t>(request.MaxBodySize)),
              SetOption<CURLOPT_OPENSOCKETFUNCTION>(curl, easy, &openSocket),
              SetOption<CURLOPT_OPENSOCKETDATA>(curl, easy, static_cast<void*>(this)),
              SetOption<CURLOPT_PREREQFUNCTION>(curl, easy, &connectionStands),
              SetOption<CURLOPT_PREREQDATA>(curl, easy, static_cast<void*>(this)),
-             SetOption<CURLOPT_WRITEFUNCTION>(curl, easy, &keepBody),
+             SetOption<CURLOPT_HEADERFUNCTION>(curl, easy, &headLine),
+             SetOption<CURLOPT_HEADERDATA>(curl, easy, static_cast<void*>(this)),
+             SetOption<CURLOPT_WRITEFUNCTION>(curl, easy, &bodyPiece),
              SetOption<CURLOPT_WRITEDATA>(curl, easy, static_cast<void*>(this)),
          })
         if (rc != CURLE_OK)
-            throw EHTTPError(std::string("libcurl refused a setting: ") + curl.easy_strerror(rc));
+            throw EHTTPError(THTTPFailure::Other,
+                             std::string("libcurl refused a setting: ") + curl.easy_strerror(rc));
     // Without a file of its own, libcurl keeps the system's trust store.
-    if (!request.CAFile.empty())
-        if (const CURLcode rc = SetOption<CURLOPT_CAINFO>(curl, easy, request.CAFile.c_str());
+    if (!authorities_.empty())
+        if (const CURLcode rc = SetOption<CURLOPT_CAINFO>(curl, easy, authorities_.c_str());
             rc != CURLE_OK)
-            throw EHTTPError(std::string("libcurl refused the authorities: ") +
-                             curl.easy_strerror(rc));
+            throw EHTTPError(THTTPFailure::Other, std::string("libcurl refused the authorities: ") +
+                                                      curl.easy_strerror(rc));
 
-    response_ = THTTPResponse{};
-    maxBodySize_ = request.MaxBodySize;
+    headSize_ = 0;
+    headWhole_ = false;
+    headTooLarge_ = false;
     observer_ = &observer;
     runner_.start(easy,
                   [this](CURLcode result, const std::string& failure) { finish(result, failure); });
@@ -83,40 +134,70 @@ int CurlEngine::connectionStands(void* engine, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-std::size_t CurlEngine::keepBody(char* data, std::size_t, std::size_t count, void* engine) {
+// libcurl hands over the head a line at a time, its own limit being a line of
+// 100 KiB: the engine's limit is the whole head's.
+std::size_t CurlEngine::headLine(char* data, std::size_t, std::size_t count, void* engine) {
     auto* self = static_cast<CurlEngine*>(engine);
-    THTTPResponse& response = self->response_;
-    if (response.Body.size() + count > self->maxBodySize_) {
-        response.End = THTTPResponse::TEnd::TooLarge;
+    if (!self->observer_)
+        return 0;
+    self->headSize_ += count;
+    if (self->headSize_ > kMaxHeadSize) {
+        self->headTooLarge_ = true;
         return 0;
     }
-    response.Body.append(data, count);
-    return count;
+    const std::string_view line(data, count);
+    if (line != "\r\n" && line != "\n")
+        return count;
+    return self->headEnded() ? count : 0;
+}
+
+// The blank line that ends a head: an interim (1xx) one, or the response's.
+bool CurlEngine::headEnded() {
+    const CurlApi& curl = Curl();
+    CURL* easy = easy_.get();
+    THTTPHead head;
+    if (GetInfo<CURLINFO_RESPONSE_CODE>(curl, easy, head.Status) != CURLE_OK)
+        head.Status = 0;
+    if (head.Status >= 100 && head.Status < 200) {
+        headSize_ = 0;
+        return true;
+    }
+    headWhole_ = true;
+    if (const auto location = header(curl, easy, "Location"))
+        head.Location = *location;
+    head.DeclaredLength = declaredLength(curl, easy);
+    head.Size = headSize_;
+    if (observer_->HeadArrived(head))
+        return true;
+    observer_ = nullptr;
+    return false;
+}
+
+std::size_t CurlEngine::bodyPiece(char* data, std::size_t, std::size_t count, void* engine) {
+    auto* self = static_cast<CurlEngine*>(engine);
+    if (!self->observer_)
+        return 0;
+    if (self->observer_->BodyArrived(std::string_view(data, count)))
+        return count;
+    self->observer_ = nullptr;
+    return 0;
 }
 
 void CurlEngine::finish(CURLcode result, const std::string& failure) {
-    const CurlApi& curl = Curl();
-    CURL* easy = easy_.get();
-    THTTPResponse& response = response_;
-    if (result == CURLE_OK) {
-        response.End = THTTPResponse::TEnd::Completed;
-        if (GetInfo<CURLINFO_RESPONSE_CODE>(curl, easy, response.Status) != CURLE_OK) {
-            response.End = THTTPResponse::TEnd::Failed;
-            response.Failure = "libcurl gave no status";
-        }
-        char* location = nullptr;
-        if (GetInfo<CURLINFO_REDIRECT_URL>(curl, easy, location) == CURLE_OK && location)
-            response.Location = location;
-    } else if (result == CURLE_FILESIZE_EXCEEDED) {
-        response.End = THTTPResponse::TEnd::TooLarge;
-    } else if (response.End != THTTPResponse::TEnd::TooLarge) {
-        response.End = THTTPResponse::TEnd::Failed;
-        response.Failure = !failure.empty() ? failure
-                           : error_[0]      ? std::string(error_.data())
-                                            : std::string(curl.easy_strerror(result));
-    }
     TObserver* observer = observer_;
     easy_.reset();
     observer_ = nullptr;
-    observer->Ended(std::move(response_));
+    // An observer that declined the response hears no more of it.
+    if (!observer)
+        return;
+    THTTPFailure kind = failureOf(result);
+    std::string why = !failure.empty() ? failure
+                      : error_[0]      ? std::string(error_.data())
+                                       : std::string(Curl().easy_strerror(result));
+    // libcurl refuses a header line longer than 100 KiB itself, as out of memory.
+    if (headTooLarge_ || (!headWhole_ && result == CURLE_OUT_OF_MEMORY)) {
+        kind = THTTPFailure::HeadTooLarge;
+        why = "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes";
+    }
+    observer->Ended(kind, kind == THTTPFailure::None ? std::string() : why);
 }

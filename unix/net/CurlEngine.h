@@ -11,7 +11,9 @@
 // engine's reports.
 class CurlEngine : public THTTPEngine {
 public:
-    CurlEngine();
+    // https servers are checked against the system's trust store, or, for the
+    // tests' own servers, the authorities of a PEM file.
+    explicit CurlEngine(std::string authorities = {});
     ~CurlEngine() override;
 
     void Start(const THTTPRequest& request, TObserver& observer) override;
@@ -24,14 +26,18 @@ private:
 
     static curl_socket_t openSocket(void* engine, curlsocktype, curl_sockaddr* address);
     static int connectionStands(void* engine, char*, char*, int, int);
-    static std::size_t keepBody(char* data, std::size_t, std::size_t count, void* engine);
+    static std::size_t headLine(char* data, std::size_t, std::size_t count, void* engine);
+    static std::size_t bodyPiece(char* data, std::size_t, std::size_t count, void* engine);
 
+    bool headEnded();
     void finish(CURLcode result, const std::string& failure);
 
+    std::string authorities_;
     CurlTransferRunner runner_;
     std::unique_ptr<CURL, EasyDeleter> easy_;
     TObserver* observer_ = nullptr;
-    std::size_t maxBodySize_ = 0;
-    THTTPResponse response_;
+    std::size_t headSize_ = 0;
+    bool headWhole_ = false;
+    bool headTooLarge_ = false;
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

@@ -41,17 +41,19 @@ void CurlTransferRunner::start(CURL* easy, Done done) {
     const CurlApi& curl = Curl();
     std::unique_ptr<CURLM, MultiCleanup> multi(curl.multi_init(), MultiCleanup{&curl});
     if (!multi)
-        throw EHTTPError("libcurl could not make a multi handle");
+        throw EHTTPError(THTTPFailure::Other, "libcurl could not make a multi handle");
     for (const CURLMcode rc :
          {SetOption<CURLMOPT_SOCKETFUNCTION>(curl, multi.get(), &CurlTransferRunner::onSocket),
           SetOption<CURLMOPT_SOCKETDATA>(curl, multi.get(), static_cast<void*>(this)),
           SetOption<CURLMOPT_TIMERFUNCTION>(curl, multi.get(), &CurlTransferRunner::onTimer),
           SetOption<CURLMOPT_TIMERDATA>(curl, multi.get(), static_cast<void*>(this))})
         if (rc != CURLM_OK)
-            throw EHTTPError(std::string("libcurl refused a setting: ") + curl.multi_strerror(rc));
+            throw EHTTPError(THTTPFailure::Other,
+                             std::string("libcurl refused a setting: ") + curl.multi_strerror(rc));
     if (const CURLMcode rc = curl.multi_add_handle(multi.get(), easy); rc != CURLM_OK)
-        throw EHTTPError(std::string("libcurl could not start the transfer: ") +
-                         curl.multi_strerror(rc));
+        throw EHTTPError(THTTPFailure::Other,
+                         std::string("libcurl could not start the transfer: ") +
+                             curl.multi_strerror(rc));
     multi_ = multi.release();
     easy_ = easy;
     done_ = std::move(done);

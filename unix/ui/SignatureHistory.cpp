@@ -1,6 +1,6 @@
 #include "unix/ui/SignatureHistory.h"
 
-#include "unix/ui/BuildSettings.h"
+#include "check/BuildSettings.h"
 
 #include <QDebug>
 #include <QDir>

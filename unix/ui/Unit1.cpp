@@ -1,8 +1,9 @@
 #include "unix/ui/Unit1.h"
 
+#include "check/BuildSettings.h"
 #include "ui_Unit1.h"
 #include "unix/net/CurlEngine.h"
-#include "unix/ui/BuildSettings.h"
+#include "unix/net/EventLoopTimer.h"
 #include "unix/ui/FormFont.h"
 #include "unix/ui/RegionalDates.h"
 
@@ -37,12 +38,12 @@ void showText(QLineEdit* field, const QString& text) {
 
 } // namespace
 
-TForm1::TForm1(UrlOpener openUrl)
+TForm1::TForm1(UrlOpener openUrl, std::unique_ptr<THTTPEngine> engine)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      TUpdateCheck(std::make_unique<CurlEngine>()), ui_(std::make_unique<Ui::TForm1>()),
-      openUrl_(std::move(openUrl)) {
+      TUpdateCheck(std::move(engine), std::make_unique<EventLoopTimer>()),
+      ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);
@@ -72,21 +73,22 @@ TForm1::TForm1(UrlOpener openUrl)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    FormClosing();
+}
 
 TForm1::UrlOpener TForm1::DesktopOpener() {
     return [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
+std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
+    return std::make_unique<CurlEngine>();
+}
+
 void TForm1::FormCreate() {
-    SectionName = "Update";
     const QString executable = QCoreApplication::applicationFilePath();
-    LocalVersion = GetFileVersion(executable.toStdString());
-    LocalDate = toDateTime(QFileInfo(executable).lastModified());
-    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
-    // The build checked each key when it was configured.
-    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
-    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+    TUpdateCheck::FormCreate(GetFileVersion(executable.toStdString()),
+                             toDateTime(QFileInfo(executable).lastModified()));
 }
 
 void TForm1::FormShow() {
@@ -106,7 +108,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A check waiting for its transfer ends now rather than outliving the window.
-    NMHTTP1->Abort();
+    FormClosing();
     QDialog::closeEvent(event);
 }
 
@@ -118,11 +120,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::Button2Click() {
-    QMessageBox about(
-        QMessageBox::NoIcon, QStringLiteral("ABOUT"),
-        QStringLiteral("Author: %1\nEmail  : %2\nURL    : %3")
-            .arg(BuildSettings::kAuthor, BuildSettings::kMail, BuildSettings::kWebAddress),
-        QMessageBox::Ok, this);
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral("ABOUT"),
+                      QString::fromStdString(AboutText()), QMessageBox::Ok, this);
     about.setTextFormat(Qt::PlainText);
     about.exec();
 }

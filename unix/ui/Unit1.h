@@ -27,10 +27,13 @@ public:
     // Hands an address to the desktop; tests put their own in its place.
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    explicit TForm1(UrlOpener openUrl = DesktopOpener());
+    // The HTTP engine is libcurl's; tests give one that trusts their own authority.
+    explicit TForm1(UrlOpener openUrl = DesktopOpener(),
+                    std::unique_ptr<THTTPEngine> engine = DesktopEngine());
     ~TForm1() override;
 
     static UrlOpener DesktopOpener();
+    static std::unique_ptr<THTTPEngine> DesktopEngine();
 
     QLineEdit* LabeledEdit1;
     QLineEdit* LabeledEdit2;

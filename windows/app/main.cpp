@@ -1,9 +1,16 @@
 // The program: its window, until the window closes.
+#include "check/BuildSettings.h"
+#include "windows/FailureReport.h"
+#include "windows/Text.h"
 #include "windows/ui/Unit1.h"
 
+#include <exception>
+#include <objbase.h>
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+namespace {
+
+int runWindow() {
     TForm1 Form1;
     Form1.Show();
     MSG message;
@@ -14,4 +21,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The shell's handlers of web addresses may be COM objects, which need the
+    // thread in an apartment of its own.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    int status = 1;
+    try {
+        status = runWindow();
+    } catch (const std::exception& error) {
+        const std::string why = std::string("The program cannot go on: ") + error.what();
+        WriteDiagnostic(why);
+        MessageBoxW(nullptr, Widen(why).c_str(), Widen(BuildSettings::kTitle).c_str(),
+                    MB_OK | MB_ICONERROR);
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return status;
 }

@@ -2,12 +2,13 @@
 
 #include "check/TransferWait.h"
 
+#include <chrono>
 #include <windows.h>
 
-// Waits for a transfer in a message loop of its own on the window's thread:
-// the window goes on painting and answering, and the HTTP engine's reports
-// arrive as messages. A WM_QUIT ends the wait and is posted again for the
-// program's own loop.
+// Waits in a message loop of its own on the window's thread: the window goes
+// on painting and answering, and the HTTP engine's reports arrive as
+// messages. A WM_QUIT ends the wait and is posted again for the program's own
+// loop.
 class MessageLoopWait : public TTransferWait {
 public:
     // The window's dialog keeps its keyboard (Tab, mnemonics, Enter) while
@@ -17,7 +18,15 @@ public:
     void WaitForTransfer() override;
     void StopWaiting() override;
 
+    // Waits for the object, for at most the time, running the loop meanwhile;
+    // gives WaitForSingleObject's result.
+    DWORD WaitForObject(HANDLE object, std::chrono::milliseconds atMost);
+
 private:
+    // Runs the loop until the object is signalled (none: until StopWaiting),
+    // the time has passed, or the program quits.
+    DWORD run(HANDLE object, std::chrono::milliseconds atMost);
+
     HWND dialog_ = nullptr;
     bool waiting_ = false;
 };

@@ -5,8 +5,13 @@
 #include "trust/Base64.h"
 #include "windows/ErrorText.h"
 #include "windows/Text.h"
+#include "windows/net/MessageWindow.h"
+#include "windows/net/WinHttp.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <utility>
 
 // What WinHTTP's threads share with the engine about one request: the window
@@ -22,23 +27,58 @@ struct WinHttpEngine::Callback {
 struct WinHttpEngine::Report {
     unsigned long long serial;
     DWORD status;
-    DWORD error = 0;
+    DWORD error = 0; // or, when data is available, how much
     std::string data;
 };
 
 namespace {
 
 constexpr UINT kReportMessage = WM_APP + 1;
-constexpr UINT_PTR kDeadlineTimer = 1;
-constexpr UINT_PTR kStallTimer = 2;
-// libcurl's limit for a header line, so that both desktops refuse the same answers.
-constexpr std::size_t kMaxHeaderLine = 100 * 1024;
 constexpr wchar_t kWindowClass[] = L"UpdateCheckerWinHttpEngine";
 
 // WinHTTP's own words for an error, with its number.
 std::string errorText(DWORD error) {
-    const std::string words = ErrorWords(error, GetModuleHandleW(L"winhttp.dll"));
+    const std::string words = ErrorWords(error, WinHttp().module);
     return "WinHTTP error " + std::to_string(error) + (words.empty() ? "" : ": " + words);
+}
+
+std::string lastError(const char* what) {
+    return std::string(what) + ": " + errorText(GetLastError());
+}
+
+// What kind of failure a WinHTTP error is, as the engine contract names them;
+// the same error may mean a failed connection or a lost one.
+THTTPFailure failureOf(DWORD error, bool connected) {
+    switch (error) {
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        return THTTPFailure::NameNotFound;
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        return THTTPFailure::TlsFailed;
+    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
+        return THTTPFailure::HeadTooLarge;
+    // Windows' WinHTTP gives this for a connection closed before any answer:
+    // what is not HTTP it reads as HTTP/0.9, which headArrived refuses.
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+    case ERROR_WINHTTP_TIMEOUT:
+    // Wine passes the sockets' own errors on.
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+    case WSAECONNREFUSED:
+    case WSAETIMEDOUT:
+        return connected ? THTTPFailure::ConnectionLost : THTTPFailure::ConnectFailed;
+    default:
+        return THTTPFailure::Other;
+    }
 }
 
 std::string certificateText(DWORD flags) {
@@ -58,22 +98,53 @@ std::string certificateText(DWORD flags) {
     return text;
 }
 
-std::string lastError(const char* what) {
-    return std::string(what) + ": " + errorText(GetLastError());
-}
-
 std::optional<std::wstring> header(HINTERNET request, DWORD query) {
+    const WinHttpApi& winhttp = WinHttp();
     DWORD size = 0;
-    WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                        WINHTTP_NO_HEADER_INDEX);
+    winhttp.QueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                         WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return std::nullopt;
     std::wstring value(size / sizeof(wchar_t), L'\0');
-    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX))
+    if (!winhttp.QueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                              WINHTTP_NO_HEADER_INDEX))
         return std::nullopt;
     value.resize(size / sizeof(wchar_t));
     return value;
+}
+
+// The bytes a header's value had on the wire. WinHTTP gives each byte as the
+// character of that number (ISO 8859-1), or, as Wine does, in the code page
+// of the system's programs.
+std::string wireBytes(const std::wstring& value) {
+    std::string bytes;
+    for (const wchar_t c : value) {
+        if (c > 0xFF) {
+            const int size =
+                WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()),
+                                    nullptr, 0, nullptr, nullptr);
+            bytes.assign(static_cast<std::size_t>(size), '\0');
+            WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(value.size()),
+                                bytes.data(), size, nullptr, nullptr);
+            return bytes;
+        }
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
+std::optional<std::uint64_t> declaredLength(HINTERNET request) {
+    if (const auto coding = header(request, WINHTTP_QUERY_TRANSFER_ENCODING);
+        coding && coding->find(L"chunked") != std::wstring::npos)
+        return std::nullopt;
+    const auto value = header(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    if (!value)
+        return std::nullopt;
+    const std::string digits = Narrow(*value);
+    std::uint64_t length = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), length).ec != std::errc())
+        return std::nullopt;
+    return length;
 }
 
 // How the session finds its proxy. A proxy set for WinHTTP itself (`netsh
@@ -83,7 +154,7 @@ std::optional<std::wstring> header(HINTERNET request, DWORD query) {
 // goes direct: its set proxy works only because it is asked first.)
 DWORD proxyAccess() {
     WINHTTP_PROXY_INFO configured{};
-    if (!WinHttpGetDefaultProxyConfiguration(&configured))
+    if (!WinHttp().GetDefaultProxyConfiguration(&configured))
         return WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY;
     GlobalFree(configured.lpszProxy);
     GlobalFree(configured.lpszProxyBypass);
@@ -92,33 +163,16 @@ DWORD proxyAccess() {
                : WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY;
 }
 
-HWND makeWindow() {
-    static const ATOM windowClass = [] {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof description;
-        description.lpfnWndProc = DefWindowProcW;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = kWindowClass;
-        return RegisterClassExW(&description);
-    }();
-    if (!windowClass)
-        throw EHTTPError(lastError("the HTTP engine cannot register its window"));
-    const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-    if (!window)
-        throw EHTTPError(lastError("the HTTP engine cannot make its window"));
-    return window;
-}
-
 } // namespace
 
-WinHttpEngine::WinHttpEngine() : window_(makeWindow()) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc));
+void WinHttpEngine::HandleCloser::operator()(HINTERNET handle) const {
+    WinHttp().CloseHandle(handle);
 }
 
 WinHttpEngine::~WinHttpEngine() {
     Cancel();
+    if (!window_)
+        return;
     MSG message;
     while (PeekMessageW(&message, window_, kReportMessage, kReportMessage, PM_REMOVE))
         delete reinterpret_cast<Report*>(message.lParam);
@@ -126,9 +180,9 @@ WinHttpEngine::~WinHttpEngine() {
 }
 
 void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
-    if (!request.CAFile.empty())
-        throw EHTTPError(
-            "WinHTTP trusts the system's certificate store, not a file of authorities");
+    const WinHttpApi& winhttp = WinHttp();
+    if (!window_)
+        window_ = MakeMessageWindow(kWindowClass, &windowProc, this);
     // The check's own reading of the address: WinHttpCrackUrl of Wine's
     // cannot read an IPv6 literal.
     const TWebAddress address = ParseWebAddress(request.URL);
@@ -148,71 +202,56 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
         headers += L"Authorization: Basic " + Widen(EncodeBase64(address.Credentials())) + L"\r\n";
     const std::wstring userAgent = Widen(request.UserAgent);
 
-    session_.reset(WinHttpOpen(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-    // A system without the automatic proxy (before Windows 8.1) has its default.
-    if (!session_)
-        session_.reset(WinHttpOpen(userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
-                                   WINHTTP_FLAG_ASYNC));
-    if (!session_)
-        throw EHTTPError(lastError("WinHTTP cannot open a session"));
-    if (WinHttpSetStatusCallback(session_.get(), &onStatus, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
-                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+    const auto fail = [this](const char* what) {
+        const std::string why = lastError(what);
         close();
-        throw EHTTPError(lastError("WinHTTP cannot report on the transfer"));
-    }
-    connection_.reset(WinHttpConnect(session_.get(), host.c_str(), port, 0));
+        throw EHTTPError(THTTPFailure::Other, why);
+    };
+    session_.reset(winhttp.Open(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+    if (!session_)
+        fail("WinHTTP cannot open a session");
+    if (winhttp.SetStatusCallback(session_.get(), &onStatus,
+                                  WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
+                                  0) == WINHTTP_INVALID_STATUS_CALLBACK)
+        fail("WinHTTP cannot report on the transfer");
+    connection_.reset(winhttp.Connect(session_.get(), host.c_str(), port, 0));
     request_.reset(connection_
-                       ? WinHttpOpenRequest(connection_.get(), L"GET", path.c_str(), L"HTTP/1.0",
-                                            WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                            address.Secure() ? WINHTTP_FLAG_SECURE : 0)
+                       ? winhttp.OpenRequest(connection_.get(), L"GET", path.c_str(), L"HTTP/1.0",
+                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                             address.Secure() ? WINHTTP_FLAG_SECURE : 0)
                        : nullptr);
-    if (!request_) {
-        const std::string why = lastError("WinHTTP cannot make the request");
-        close();
-        throw EHTTPError(why);
-    }
+    if (!request_)
+        fail("WinHTTP cannot make the request");
     callback_ = new Callback{window_, ++serial_};
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(callback_);
-    if (!WinHttpSetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+    if (!winhttp.SetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context,
+                           sizeof context)) {
         delete std::exchange(callback_, nullptr);
-        const std::string why = lastError("WinHTTP refused the request's context");
-        close();
-        throw EHTTPError(why);
+        fail("WinHTTP refused the request's context");
     }
-    // One connection per request, ended with it; the check decides on redirects.
+    // One connection per request, ended with it; the component decides on
+    // redirects and on every time limit, so WinHTTP keeps none of its own.
     DWORD disabled =
         WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
-    DWORD headerLimit = kMaxHeaderLine;
-    const int stall = static_cast<int>(request.StallTimeOut.count());
-    if (!WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
-                          sizeof disabled) ||
-        !WinHttpSetOption(request_.get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit,
-                          sizeof headerLimit) ||
-        !WinHttpSetTimeouts(request_.get(), 0, static_cast<int>(request.ConnectTimeOut.count()),
-                            stall, stall) ||
+    DWORD headLimit = kMaxHeadSize;
+    if (!winhttp.SetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled,
+                           sizeof disabled) ||
+        !winhttp.SetOption(request_.get(), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headLimit,
+                           sizeof headLimit) ||
+        !winhttp.SetTimeouts(request_.get(), 0, 0, 0, 0) ||
         (!headers.empty() &&
-         !WinHttpAddRequestHeaders(request_.get(), headers.c_str(), DWORD(-1),
-                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))) {
-        const std::string why = lastError("WinHTTP refused a setting");
-        close();
-        throw EHTTPError(why);
-    }
+         !winhttp.AddRequestHeaders(request_.get(), headers.c_str(), DWORD(-1),
+                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)))
+        fail("WinHTTP refused a setting");
 
     observer_ = &observer;
-    response_ = THTTPResponse{};
-    maxBodySize_ = request.MaxBodySize;
-    declaredLength_.reset();
+    connected_ = false;
     certificateFailure_ = 0;
-    stallTimeOut_ = static_cast<UINT>(request.StallTimeOut.count());
-    SetTimer(window_, kDeadlineTimer, static_cast<UINT>(request.TimeLeft.count()), nullptr);
-    if (!WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, context)) {
-        const std::string why = lastError("WinHTTP cannot send the request");
+    if (!winhttp.SendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                             WINHTTP_NO_REQUEST_DATA, 0, 0, context)) {
         observer_ = nullptr;
-        close();
-        throw EHTTPError(why);
+        fail("WinHTTP cannot send the request");
     }
 }
 
@@ -236,7 +275,9 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET, DWORD_PTR context, DWORD status
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-    case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+        break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        report->error = *static_cast<const DWORD*>(information);
         break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
         report->data.assign(static_cast<const char*>(information), length);
@@ -256,67 +297,55 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET, DWORD_PTR context, DWORD status
 
 LRESULT CALLBACK WinHttpEngine::windowProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    auto* engine = reinterpret_cast<WinHttpEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* engine = OwnerOf<WinHttpEngine>(window);
     if (message == kReportMessage) {
         const std::unique_ptr<Report> report(reinterpret_cast<Report*>(lParam));
         // Reports of a request that has ended are old news.
-        if (engine->observer_ && report->serial == engine->serial_)
+        if (engine && engine->observer_ && report->serial == engine->serial_)
             engine->handle(*report);
-        return 0;
-    }
-    if (message == WM_TIMER && (wParam == kDeadlineTimer || wParam == kStallTimer)) {
-        if (engine->observer_)
-            engine->end(THTTPResponse::TEnd::Failed, wParam == kDeadlineTimer
-                                                         ? "the transfer took too long"
-                                                         : "the server sent nothing for too long");
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void WinHttpEngine::handle(const Report& report) {
-    // WinHTTP's own receive time-out does not cover every wait (Wine's none
-    // before the headers): from the request on, whatever the server sends
-    // restarts this one. Connecting has its own limit. Wine reports the
-    // request's completion only once the headers are in, so the timer starts
-    // as the request goes out.
-    if (report.status == WINHTTP_CALLBACK_STATUS_SENDING_REQUEST ||
-        report.status == WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED ||
-        report.status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE)
-        SetTimer(window_, kStallTimer, stallTimeOut_, nullptr);
     switch (report.status) {
     case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
         observer_->AddressFound();
         break;
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
         // After TLS's handshake, as libcurl's "connected" is.
-        observer_->Connected();
+        if (!std::exchange(connected_, true))
+            observer_->Connected();
         break;
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        if (!WinHttpReceiveResponse(request_.get(), nullptr))
-            end(THTTPResponse::TEnd::Failed, lastError("WinHTTP cannot receive the response"));
+        if (!WinHttp().ReceiveResponse(request_.get(), nullptr))
+            end(THTTPFailure::Other, lastError("WinHTTP cannot receive the response"));
         break;
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-        headersArrived();
+        headArrived();
+        break;
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        if (report.error == 0)
+            end(THTTPFailure::None, {});
+        else if (!WinHttp().ReadData(request_.get(), callback_->buffer.data(),
+                                     std::min<DWORD>(report.error, callback_->buffer.size()),
+                                     nullptr))
+            end(failureOf(GetLastError(), connected_), lastError("WinHTTP cannot read the body"));
         break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-        if (report.data.empty()) {
-            if (declaredLength_ && response_.Body.size() < *declaredLength_)
-                end(THTTPResponse::TEnd::Failed, "the connection closed before the whole body");
-            else
-                end(THTTPResponse::TEnd::Completed);
-        } else if (response_.Body.size() + report.data.size() > maxBodySize_) {
-            end(THTTPResponse::TEnd::TooLarge);
-        } else {
-            response_.Body += report.data;
+        if (report.data.empty())
+            end(THTTPFailure::None, {});
+        else if (observer_->BodyArrived(report.data))
             readMore();
-        }
+        else
+            stop();
         break;
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
         certificateFailure_ = report.error;
         break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-        end(THTTPResponse::TEnd::Failed,
+        end(certificateFailure_ ? THTTPFailure::TlsFailed : failureOf(report.error, connected_),
             certificateFailure_
                 ? certificateText(certificateFailure_) + " (" + errorText(report.error) + ")"
                 : errorText(report.error));
@@ -324,65 +353,52 @@ void WinHttpEngine::handle(const Report& report) {
     }
 }
 
-void WinHttpEngine::headersArrived() {
+void WinHttpEngine::headArrived() {
     // WinHTTP takes what is not HTTP for an HTTP/0.9 answer; libcurl, and the check, do not.
     const std::optional<std::wstring> version = header(request_.get(), WINHTTP_QUERY_VERSION);
-    if (!version || version->rfind(L"HTTP/1.", 0) != 0) {
-        end(THTTPResponse::TEnd::Failed, "the server's answer is not HTTP/1");
-        return;
-    }
+    if (!version || version->rfind(L"HTTP/1.", 0) != 0)
+        return end(THTTPFailure::NotHttp, "the server's answer is not HTTP/1");
+    THTTPHead head;
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
-        end(THTTPResponse::TEnd::Failed, lastError("WinHTTP gave no status"));
-        return;
-    }
-    response_.Status = static_cast<long>(status);
-    if (const auto head = header(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF)) {
-        std::size_t lineStart = 0;
-        for (std::size_t lineEnd; (lineEnd = head->find(L"\r\n", lineStart)) != std::wstring::npos;
-             lineStart = lineEnd + 2)
-            if (lineEnd - lineStart > kMaxHeaderLine) {
-                end(THTTPResponse::TEnd::Failed, "a header line is longer than 100 KiB");
-                return;
-            }
-    }
-    if (const auto length = header(request_.get(), WINHTTP_QUERY_CONTENT_LENGTH)) {
-        try {
-            declaredLength_ = std::stoull(*length);
-        } catch (const std::exception&) {
-            end(THTTPResponse::TEnd::Failed, "the server declared a length that is no number");
-            return;
-        }
-        if (*declaredLength_ > maxBodySize_) {
-            end(THTTPResponse::TEnd::TooLarge);
-            return;
-        }
-    }
+    if (!WinHttp().QueryHeaders(
+            request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        return end(THTTPFailure::NotHttp, lastError("WinHTTP gave no status"));
+    head.Status = static_cast<long>(status);
+    // Windows refuses a larger head itself; Wine cuts its long lines instead.
+    head.Size = header(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF).value_or(L"").size();
+    if (head.Size > kMaxHeadSize)
+        return end(THTTPFailure::HeadTooLarge,
+                   "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes");
     if (const auto location = header(request_.get(), WINHTTP_QUERY_LOCATION))
-        response_.Location = Narrow(*location);
-    readMore();
+        head.Location = wireBytes(*location);
+    head.DeclaredLength = declaredLength(request_.get());
+    if (observer_->HeadArrived(head))
+        readMore();
+    else
+        stop();
 }
 
+// Asks what has arrived, and reads that: a read of more waits, under Wine,
+// until that much has arrived, and a trickle would look like silence.
 void WinHttpEngine::readMore() {
-    if (!WinHttpReadData(request_.get(), callback_->buffer.data(),
-                         static_cast<DWORD>(callback_->buffer.size()), nullptr))
-        end(THTTPResponse::TEnd::Failed, lastError("WinHTTP cannot read the body"));
+    if (!WinHttp().QueryDataAvailable(request_.get(), nullptr))
+        end(failureOf(GetLastError(), connected_), lastError("WinHTTP cannot read the body"));
 }
 
-void WinHttpEngine::end(THTTPResponse::TEnd end, std::string failure) {
-    response_.End = end;
-    response_.Failure = std::move(failure);
+void WinHttpEngine::end(THTTPFailure failure, const std::string& why) {
     TObserver* observer = std::exchange(observer_, nullptr);
     close();
-    observer->Ended(std::move(response_));
+    observer->Ended(failure, why);
+}
+
+void WinHttpEngine::stop() {
+    observer_ = nullptr;
+    close();
 }
 
 void WinHttpEngine::close() {
-    KillTimer(window_, kDeadlineTimer);
-    KillTimer(window_, kStallTimer);
     // Closing the request makes WinHTTP's last report of it, which frees its
     // callback; reports still on their way carry an old serial.
     request_.reset();

@@ -3,7 +3,6 @@
 #include "check/HTTPEngine.h"
 
 #include <memory>
-#include <optional>
 #include <windows.h>
 #include <winhttp.h>
 
@@ -11,10 +10,11 @@
 // system's proxy settings, certificate store and TLS apply. WinHTTP reports on
 // threads of its own; each report is posted to a message-only window of the
 // engine, so that the check hears of it on the window's thread, from the
-// message loop it waits in.
+// message loop it waits in. WinHTTP and the window are made at the first
+// request, not when the program starts.
 class WinHttpEngine : public THTTPEngine {
 public:
-    WinHttpEngine();
+    WinHttpEngine() = default;
     ~WinHttpEngine() override;
     WinHttpEngine(const WinHttpEngine&) = delete;
     WinHttpEngine& operator=(const WinHttpEngine&) = delete;
@@ -24,7 +24,7 @@ public:
 
 private:
     struct HandleCloser {
-        void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+        void operator()(HINTERNET handle) const;
     };
     using Handle = std::unique_ptr<void, HandleCloser>;
     struct Callback;
@@ -35,21 +35,20 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM, LPARAM);
 
     void handle(const Report& report);
-    void headersArrived();
+    void headArrived();
     void readMore();
-    void end(THTTPResponse::TEnd end, std::string failure = {});
+    void end(THTTPFailure failure, const std::string& why);
+    // The observer declined the rest: it hears nothing more.
+    void stop();
     void close();
 
-    HWND window_;
+    HWND window_ = nullptr;
     Handle session_;
     Handle connection_;
     Handle request_;
     Callback* callback_ = nullptr; // of the running request; WinHTTP's threads delete it
     unsigned long long serial_ = 0;
     TObserver* observer_ = nullptr;
-    THTTPResponse response_;
-    std::size_t maxBodySize_ = 0;
-    UINT stallTimeOut_ = 0;
-    std::optional<unsigned long long> declaredLength_;
+    bool connected_ = false;
     DWORD certificateFailure_ = 0;
 };

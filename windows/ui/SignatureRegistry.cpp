@@ -1,9 +1,9 @@
 #include "windows/ui/SignatureRegistry.h"
 
+#include "check/BuildSettings.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
-#include "windows/ui/BuildSettings.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,11 @@
 #include "windows/ui/Unit1.h"
 
+#include "check/BuildSettings.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
 #include "windows/net/WinHttpEngine.h"
-#include "windows/ui/BuildSettings.h"
+#include "windows/net/WindowTimer.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
@@ -45,8 +46,13 @@ std::wstring programFile() {
 } // namespace
 
 TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
-    : TUpdateCheck(std::make_unique<WinHttpEngine>()), openUrl_(std::move(openUrl)),
-      signatures_(std::move(signatureKey)), silver_(CreateSolidBrush(kSilver)) {
+    : TUpdateCheck(std::make_unique<WinHttpEngine>(), std::make_unique<WindowTimer>()),
+      openUrl_(std::move(openUrl)),
+      signatures_(std::move(signatureKey),
+                  [this](HANDLE lock, DWORD milliseconds) {
+                      return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
+                  }),
+      silver_(CreateSolidBrush(kSilver)) {
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
     CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM1), nullptr, &dialogProc,
@@ -57,6 +63,7 @@ TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
 }
 
 TForm1::~TForm1() {
+    FormClosing();
     if (IsWindow(Handle))
         DestroyWindow(Handle);
     DeleteObject(silver_);
@@ -64,7 +71,15 @@ TForm1::~TForm1() {
 
 TForm1::UrlOpener TForm1::ShellOpener() {
     return [](HWND owner, const std::wstring& url) {
-        ShellExecuteW(owner, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        // No error box of the shell's: the program reports nothing of an open.
+        SHELLEXECUTEINFOW open{};
+        open.cbSize = sizeof open;
+        open.fMask = SEE_MASK_FLAG_NO_UI;
+        open.hwnd = owner;
+        open.lpVerb = L"open";
+        open.lpFile = url.c_str();
+        open.nShow = SW_SHOWNORMAL;
+        ShellExecuteExW(&open);
     };
 }
 
@@ -101,7 +116,7 @@ INT_PTR TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
         // A check waiting for its transfer ends now rather than outliving the window.
-        NMHTTP1->Abort();
+        FormClosing();
         DestroyWindow(Handle);
         return TRUE;
     case WM_DESTROY:
@@ -184,6 +199,9 @@ void TForm1::FormCreate() {
     LabeledEdit5 = GetDlgItem(Handle, IDC_LABELEDEDIT5);
     LabeledEdit6 = GetDlgItem(Handle, IDC_LABELEDEDIT6);
     Memo1 = GetDlgItem(Handle, IDC_MEMO1);
+    // The log holds every line a check writes, however long: an edit
+    // control's own limit is 32,767 characters.
+    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
     Button1 = GetDlgItem(Handle, IDC_BUTTON1);
     Button2 = GetDlgItem(Handle, IDC_BUTTON2);
     Button3 = GetDlgItem(Handle, IDC_BUTTON3);
@@ -211,14 +229,8 @@ void TForm1::FormCreate() {
     tool.lpszText = tip.data();
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
-    SectionName = "Update";
     const std::wstring executable = programFile();
-    LocalVersion = GetFileVersion(Narrow(executable));
-    LocalDate = lastWritten(executable);
-    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
-    // The build checked each key when it was configured.
-    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
-    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+    TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), lastWritten(executable));
 }
 
 void TForm1::FormShow() {
@@ -238,10 +250,7 @@ bool TForm1::PreTranslate(MSG& message) {
 }
 
 void TForm1::Button2Click() {
-    const std::string text = std::string("Author: ") + BuildSettings::kAuthor +
-                             "\nEmail  : " + BuildSettings::kMail +
-                             "\nURL    : " + BuildSettings::kWebAddress;
-    MessageBoxW(Handle, Widen(text).c_str(), L"ABOUT", MB_OK);
+    MessageBoxW(Handle, Widen(AboutText()).c_str(), L"ABOUT", MB_OK);
 }
 
 void TForm1::Button3Click() {

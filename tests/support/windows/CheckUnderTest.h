@@ -4,6 +4,7 @@
 #include "windows/FailureReport.h"
 #include "windows/net/MessageLoopWait.h"
 #include "windows/net/WinHttpEngine.h"
+#include "windows/net/WindowTimer.h"
 
 #include <map>
 #include <string>
@@ -15,7 +16,8 @@
 // caller's thread, on WinHTTP.
 class CheckUnderTest : public TUpdateCheck {
 public:
-    CheckUnderTest() : TUpdateCheck(std::make_unique<WinHttpEngine>()) {
+    CheckUnderTest()
+        : TUpdateCheck(std::make_unique<WinHttpEngine>(), std::make_unique<WindowTimer>()) {
         SectionName = "Update";
         LocalVersion = {1 << 16, 0};
     }

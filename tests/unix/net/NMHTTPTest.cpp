@@ -6,6 +6,7 @@
 #include "tests/support/TlsServer.h"
 #include "unix/net/Curl.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWait.h"
 
 #include <QElapsedTimer>
@@ -24,10 +25,12 @@ using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
 // A component at report level 2, on libcurl in the Qt event loop, whose
-// notifications are written down by name.
+// notifications are written down by name; it trusts the tests' authority, or
+// the system's store.
 class RecordedHTTP {
 public:
-    RecordedHTTP() {
+    explicit RecordedHTTP(std::string authorities = TlsServer::authorityFile())
+        : engine(std::move(authorities)) {
         http.ReportLevel = 2;
         http.TimeOut.stall = 1s;
         http.OnHostResolved = [this] { events.push_back("Host Resolved"); };
@@ -41,8 +44,9 @@ public:
     }
 
     CurlEngine engine;
+    EventLoopTimer timer;
     EventLoopWait wait;
-    TNMHTTP http{engine, wait};
+    TNMHTTP http{engine, timer, wait};
     Events events;
 };
 
@@ -347,14 +351,13 @@ TEST(NMHTTP, FetchesOverVerifiedTls) {
     const std::string file = wwwFile("update-newer.txt");
     TlsServer server("good", {{"update.txt", "HTTP/1.0 200 OK\r\n\r\n" + file}});
     RecordedHTTP recorded;
-    recorded.http.CAFile = TlsServer::authorityFile();
     recorded.http.Get(server.url("update.txt"));
     EXPECT_EQ(recorded.http.Body(), file);
     EXPECT_EQ(recorded.events,
               (Events{"Host Resolved", "Connected", "Transaction Completed", "Disconnected"}));
 
     // The system's trust store does not know the test authority.
-    RecordedHTTP systemStore;
+    RecordedHTTP systemStore{std::string()};
     EXPECT_THROW(systemStore.http.Get(server.url("update.txt")), EHTTPError);
     EXPECT_EQ(systemStore.events, (Events{"Host Resolved", "Connection Failed", "Disconnected"}));
 }

@@ -1,4 +1,4 @@
-#include "unix/ui/BuildSettings.h"
+#include "check/BuildSettings.h"
 
 #include <gtest/gtest.h>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "CheckLog.h"
 #include "Guards.h"
 #include "TestWindow.h"
+#include "tests/check/FailureTable.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <map>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -27,29 +27,6 @@ std::string updateFile(const std::string& section) {
     return "Releases\n[update]\n" + section + "\n[/update]\n";
 }
 
-// The scripted servers the check table refers to by name.
-const std::map<QString, std::function<ScriptedServer::Script()>> kScripts = {
-    {"error page", [] { return scripts::answer("500 Internal Server Error", "<h1>Error</h1>"); }},
-    {"no section", [] { return scripts::answer("200 OK", "[other]<ver>2.0.0.0</ver>[/other]"); }},
-    {"bad version",
-     [] {
-         return scripts::answer("200 OK", updateFile("<ver>2.0.0</ver><date>01/02/2026</date>"));
-     }},
-    {"bad date",
-     [] {
-         return scripts::answer("200 OK", updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>"));
-     }},
-    {"newer version",
-     [] {
-         return scripts::answer(
-             "200 OK", updateFile("<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>"));
-     }},
-    {"never answers", scripts::neverAnswer},
-    {"several MiB", [] { return scripts::answer("200 OK", std::string(4 << 20, '[')); }},
-    {"closes early",
-     [] { return scripts::answer("200 OK", "[update]<ver>2.0", "Content-Length: 500\r\n"); }},
-};
-
 } // namespace
 
 class CheckTest : public QObject {
@@ -58,6 +35,7 @@ class CheckTest : public QObject {
 private slots:
     void logsEachOutcome_data();
     void logsEachOutcome();
+    void reportsWhyACheckFailed();
     void fieldsKeepTheLastSuccessfulCheck();
     void checkButtonIsDisabledWhileACheckRuns();
     void closingTheWindowEndsAStalledCheck();
@@ -68,74 +46,41 @@ private:
 };
 
 void CheckTest::logsEachOutcome_data() {
-    // "script:NAME" for a scripted server ("script6:NAME" on IPv6), "refused"
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QStringList>("log");
-
-    using namespace checklog;
-    const QStringList newer = QStringList{"Host Resolved"} + kCompleted + newerFileAnalysed();
-    QTest::newRow("newer version") << onNginx("/update-newer.txt") << newer;
-    QTest::newRow("same version")
-        << onNginx("/update-same.txt")
-        << QStringList{"Host Resolved"} + kCompleted +
-               analysed("1.0.0.0", "01/12/2026",
-                        "http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz", false);
-    QTest::newRow("older version")
-        << onNginx("/update-older.txt")
-        << QStringList{"Host Resolved"} + kCompleted +
-               analysed("0.9.5.12", "30/06/2025",
-                        "http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz", false);
-    QTest::newRow("numeric host") << QString::fromStdString(nginxUrl("/update-newer.txt"))
-                                  << newer.mid(1);
-    QTest::newRow("numeric IPv6 host")
-        << "script6:newer version" << kCompleted + analysed("9.2.0.1", "15/03/2026", "u", true);
-    QTest::newRow("404 with its page")
-        << onNginx("/missing.txt")
-        << QStringList{"Host Resolved", "Connected", "Disconnected"} + kNotFound;
-    QTest::newRow("empty address") << "" << kTryAgain;
-    QTest::newRow("port not a number") << "http://localhost:8o/update.txt" << kTryAgain;
-    QTest::newRow("unresolvable host")
-        << "http://update.invalid/update.txt" << QStringList{"Disconnected"} + kTryAgain;
-    QTest::newRow("connection refused")
-        << "refused"
-        << QStringList{"Host Resolved", "Connection Failed", "Disconnected"} + kTryAgain;
-    QTest::newRow("error status") << "script:error page"
-                                  << QStringList{"Connected", "Disconnected"} + kNotFound;
-    QTest::newRow("no section") << "script:no section" << kCompleted + kNotFound;
-    QTest::newRow("bad version") << "script:bad version" << kCompleted + kNotConverted;
-    QTest::newRow("bad date") << "script:bad date" << kCompleted + kNotConverted;
-    QTest::newRow("server never answers")
-        << "script:never answers" << QStringList{"Connected", "Disconnected"} + kTryAgain;
-    QTest::newRow("body of several MiB")
-        << "script:several MiB" << QStringList{"Connected", "Disconnected"} + kTryAgain;
-    QTest::newRow("server closes early")
-        << "script:closes early" << QStringList{"Connected", "Disconnected"} + kTryAgain;
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < FailureCases().size(); ++i)
+        QTest::newRow(FailureCases()[i].name.c_str()) << static_cast<int>(i);
 }
 
 void CheckTest::logsEachOutcome() {
-    QFETCH(QString, address);
-    QFETCH(QStringList, log);
-
-    std::unique_ptr<ScriptedServer> server;
-    std::unique_ptr<RefusedPort> refused;
-    if (address.startsWith("script")) {
-        const auto loopback = address.startsWith("script6:") ? ScriptedServer::Loopback::IPv6
-                                                             : ScriptedServer::Loopback::IPv4;
-        server = std::make_unique<ScriptedServer>(kScripts.at(address.section(':', 1))(), loopback);
-        address = QString::fromStdString(server->url());
-    } else if (address == "refused") {
-        refused = std::make_unique<RefusedPort>();
-        address = QStringLiteral("http://localhost:%1/update.txt").arg(refused->port());
-    }
+    QFETCH(int, index);
+    const CheckCase& row = FailureCases().at(static_cast<std::size_t>(index));
+    const CheckScenario servers = row.servers();
+    const auto& log = row.log;
     // A check that fails with an error says why on standard error.
-    if (log.last() == "Check Setup Try Again" && !log.contains("Can't Find Information"))
+    if (log.back() == "Check Setup Try Again" &&
+        std::find(log.begin(), log.end(), "Can't Find Information") == log.end())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: \\S.*"));
 
     TestForm form;
     form.NMHTTP1->TimeOut.stall = 1s;
-    form.LabeledEdit5->setText(address);
+    form.LabeledEdit5->setText(QString::fromStdString(servers.address));
+    QElapsedTimer clock;
+    clock.start();
     form.Button1Click();
-    QCOMPARE(checklog::logOf(form), QStringList{"Begin Update ..."} + log);
+    QCOMPARE(checklog::logOf(form), checklog::fromLines(LogOfCase(row, servers.address)));
+    QCOMPARE(FailureName(form.NMHTTP1->Failure()), FailureName(row.failure));
+    QVERIFY(clock.elapsed() < row.seconds * 1000);
+}
+
+// What a failed check says on standard error names the cause.
+void CheckTest::reportsWhyACheckFailed() {
+    ScriptedServer server(scripts::answer("200 OK", std::string(2 << 20, 'x')));
+    TestForm form;
+    form.LabeledEdit5->setText(QString::fromStdString(server.url()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^The update check failed: the body is larger than "
+                                            "1048576 bytes$"));
+    form.Button1Click();
 }
 
 void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
@@ -148,14 +93,10 @@ void CheckTest::fieldsKeepTheLastSuccessfulCheck() {
                           form.LabeledEdit3->text()}),
              shown);
 
-    for (const char* failing : {"script:bad date", "http://update.invalid/update.txt"}) {
-        std::unique_ptr<ScriptedServer> server;
-        QString address = failing;
-        if (address.startsWith("script:")) {
-            server = std::make_unique<ScriptedServer>(kScripts.at(address.mid(7))());
-            address = QString::fromStdString(server->url());
-        }
-        form.LabeledEdit5->setText(address);
+    ScriptedServer badDate(
+        scripts::answer("200 OK", updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>")));
+    for (const std::string& failing : {badDate.url(), std::string("http://update.invalid/u.txt")}) {
+        form.LabeledEdit5->setText(QString::fromStdString(failing));
         form.Button1Click();
         QCOMPARE(checklog::logOf(form).last(), "Check Setup Try Again");
         QCOMPARE((QStringList{form.LabeledEdit1->text(), form.LabeledEdit2->text(),
@@ -200,7 +141,9 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(clock.elapsed() < 3000);
     QVERIFY(!form->isVisible());
-    QCOMPARE(checklog::logOf(*form).last(), "Check Setup Try Again");
+    // Nothing of the check reaches the window once it closes.
+    QCOMPARE(checklog::logOf(*form), (QStringList{"Begin Update ...", "Connected"}));
+    QCOMPARE(form->NMHTTP1->Failure(), THTTPFailure::Cancelled);
     QVERIFY(!form->NMHTTP1->Busy());
     form.reset();
 }

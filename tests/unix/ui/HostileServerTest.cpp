@@ -29,15 +29,13 @@ void HostileServerTest::endsInADefinedLog_data() {
 
 void HostileServerTest::endsInADefinedLog() {
     QFETCH(int, index);
-    const HostileCase& hostile = HostileCases().at(static_cast<std::size_t>(index));
+    const CheckCase& hostile = HostileCases().at(static_cast<std::size_t>(index));
 
-    const HostileScenario servers = hostile.servers();
-    const QString address = QString::fromStdString(servers.address);
+    const CheckScenario servers = hostile.servers();
     TestForm form;
     form.NMHTTP1->TimeOut.stall = 1s;
     form.NMHTTP1->TimeOut.total = 3s;
-    form.NMHTTP1->CAFile = TlsServer::authorityFile();
-    form.LabeledEdit5->setText(address);
+    form.LabeledEdit5->setText(QString::fromStdString(servers.address));
 
     // The window stays responsive: its event loop never stops for long.
     QElapsedTimer clock;
@@ -53,10 +51,8 @@ void HostileServerTest::endsInADefinedLog() {
     form.Button1Click();
     const qint64 elapsed = clock.elapsed();
 
-    QStringList log{"Begin Update ..."};
-    for (const std::string& line : hostile.log)
-        log << QString::fromStdString(line).replace("{address}", address);
-    QCOMPARE(checklog::logOf(form), log);
+    QCOMPARE(checklog::logOf(form), checklog::fromLines(LogOfCase(hostile, servers.address)));
+    QCOMPARE(FailureName(form.NMHTTP1->Failure()), FailureName(hostile.failure));
     QVERIFY2(elapsed < hostile.seconds * 1000, qPrintable(QString::number(elapsed)));
     QVERIFY2(longestPause < 500, qPrintable(QString::number(longestPause)));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TlsServer.h"
+#include "unix/net/CurlEngine.h"
 #include "unix/ui/Unit1.h"
 
 #include <QTemporaryDir>
@@ -9,11 +11,12 @@
 #include <vector>
 
 // The window as a test means it: it believes only the keys the test gives it,
-// none by default, whatever keys the build was configured with.
+// none by default, whatever keys the build was configured with, and trusts the
+// tests' authority, which issued the certificates of their https servers.
 class TestForm : public TForm1 {
 public:
     explicit TestForm(std::vector<TPublicKey> keys = {}, UrlOpener openUrl = DesktopOpener())
-        : TForm1(std::move(openUrl)) {
+        : TForm1(std::move(openUrl), std::make_unique<CurlEngine>(TlsServer::authorityFile())) {
         PublisherKeys = std::move(keys);
     }
 };

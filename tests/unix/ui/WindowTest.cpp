@@ -1,8 +1,8 @@
 #include "CheckLog.h"
 #include "Guards.h"
 #include "TestWindow.h"
+#include "check/BuildSettings.h"
 #include "tests/check/DownloadAddresses.h"
-#include "unix/ui/BuildSettings.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -11,10 +11,9 @@ std::wstring uniqueKey() {
 
 } // namespace
 
-TestWindow::TestWindow()
+TestWindow::TestWindow(const Maker& make)
     : signatureKey(uniqueKey()),
-      form_(std::make_unique<TForm1>(
-          [this](HWND, const std::wstring& url) { opened.push_back(url); }, signatureKey)) {}
+      form_(make([this](HWND, const std::wstring& url) { opened.push_back(url); }, signatureKey)) {}
 
 TestWindow::~TestWindow() {
     form_.reset();

@@ -16,7 +16,11 @@
 // addresses it hands to the shell written down instead of opened.
 class TestWindow {
 public:
-    TestWindow();
+    // Makes the window from its opener and its record's key.
+    using Maker = std::function<std::unique_ptr<TForm1>(TForm1::UrlOpener, std::wstring)>;
+
+    explicit TestWindow(
+        const Maker& make = &std::make_unique<TForm1, TForm1::UrlOpener, std::wstring>);
     ~TestWindow();
 
     TForm1& form() { return *form_; }

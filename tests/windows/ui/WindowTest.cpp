@@ -1,11 +1,12 @@
 #include "TestWindow.h"
 //
+#include "check/BuildSettings.h"
 #include "tests/check/DownloadAddresses.h"
 #include "tests/support/CheckLogLines.h"
-#include "windows/ui/BuildSettings.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,11 +205,32 @@ TEST(WindowText, ShowsAddressesAndFilesBeyondAscii) {
     EXPECT_EQ(log.back(), "Download New File");
 }
 
+// A version with 40,000 blanks before it is one the file may hold (its
+// conversion skips them); the log keeps that line and every one after it,
+// past the 32,767 characters an edit control holds by default.
+TEST(WindowText, TheLogKeepsEveryLineOfALongCheck) {
+    const std::string date = DateToStr(EncodeDate(2026, 1, 15), UserDateSettings());
+    const std::string blanks(40'000, ' ');
+    ScriptedServer server(scripts::answer("200 OK", "[update]<ver>" + blanks +
+                                                        "9.0.0.0</ver><date>" + date +
+                                                        "</date><url>u</url>[/update]"));
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    SetWindowTextW(form.LabeledEdit5, Widen(server.url()).c_str());
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    EXPECT_EQ(LogOf(form),
+              Lines{"Begin Update ..."} + kCompleted + analysed(blanks + "9.0.0.0", date, "u"));
+}
+
 // While a check waits, a second press starts nothing, by click or by Enter.
 TEST(WindowWhileChecking, ASecondPressStartsNothing) {
-    ScriptedServer server([](ScriptedServer::Socket socket, ScriptedServer& self) {
+    // The server answers once the second press is over.
+    std::promise<void> pressedAgain;
+    const std::shared_future<void> answer = pressedAgain.get_future().share();
+    ScriptedServer server([answer](ScriptedServer::Socket socket, ScriptedServer&) {
         ScriptedServer::readRequest(socket);
-        self.waitForStop(500ms);
+        answer.wait_for(10s);
         ScriptedServer::send(socket, ScriptedServer::response("200 OK", newerFile()));
     });
     TestWindow window;
@@ -221,6 +243,7 @@ TEST(WindowWhileChecking, ASecondPressStartsNothing) {
         SendMessageW(form.Button1, BM_CLICK, 0, 0);
         SendMessageW(form.Handle, WM_COMMAND, MAKEWPARAM(IDC_BUTTON1, BN_CLICKED),
                      reinterpret_cast<LPARAM>(form.Button1));
+        pressedAgain.set_value();
     });
     SendMessageW(form.Button1, BM_CLICK, 0, 0);
     EXPECT_TRUE(disabledWhileWaiting);
@@ -232,9 +255,31 @@ TEST(WindowWhileChecking, ASecondPressStartsNothing) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Begin Update ..."), 1);
 }
 
+// Counts what the check writes into the window once its controls are gone.
+class WatchedForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+    int writesAfterClose = 0;
+
+protected:
+    void Log(const std::string& line) override {
+        writesAfterClose += IsWindow(Memo1) ? 0 : 1;
+        TForm1::Log(line);
+    }
+    void SetCheckRunning(bool running) override {
+        writesAfterClose += IsWindow(Button1) ? 0 : 1;
+        TForm1::SetCheckRunning(running);
+    }
+};
+
 TEST(WindowWhileChecking, ClosingEndsAStalledCheckAtOnce) {
     ScriptedServer server(scripts::neverAnswer());
-    TestWindow window;
+    WatchedForm* watched = nullptr;
+    TestWindow window([&watched](TForm1::UrlOpener opener, std::wstring key) {
+        auto form = std::make_unique<WatchedForm>(std::move(opener), std::move(key));
+        watched = form.get();
+        return std::unique_ptr<TForm1>(std::move(form));
+    });
     TForm1& form = window.form();
     form.Show();
     SetWindowTextW(form.LabeledEdit5, Widen(server.url()).c_str());
@@ -246,6 +291,8 @@ TEST(WindowWhileChecking, ClosingEndsAStalledCheckAtOnce) {
     SendMessageW(form.Button1, BM_CLICK, 0, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - closed, 500ms);
     EXPECT_FALSE(IsWindow(form.Handle));
+    EXPECT_EQ(watched->writesAfterClose, 0);
+    EXPECT_EQ(form.NMHTTP1->Failure(), THTTPFailure::Cancelled);
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }

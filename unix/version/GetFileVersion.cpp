@@ -1,5 +1,5 @@
+#include "unix/version/VersionNote.h"
 #include "version/FileVersion.h"
-#include "version/VersionNote.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,0 +1,109 @@
+#include "tests/check/FailureTable.h"
+
+#include "tests/support/CheckLogLines.h"
+#include "tests/support/Nginx.h"
+
+namespace {
+
+using namespace checklines;
+using enum THTTPFailure;
+
+CheckScenario onNginx(const char* path) {
+    std::string url = nginxUrl(path);
+    return AddressScenario(url.replace(url.find("127.0.0.1"), 9, "localhost"));
+}
+
+std::string updateFile(const std::string& section) {
+    return "Releases\n[update]\n" + section + "\n[/update]\n";
+}
+
+ScriptedServer::Script answering(const std::string& body) {
+    return scripts::answer("200 OK", body);
+}
+
+// What follows the transfer of a page without the section.
+const Lines kNotFound =
+    Lines{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} + kTryAgain;
+
+// What follows the transfer of a file whose version or date does not convert.
+const Lines kNotConverted = Lines{"", "Begin Analyse ..."} + kTryAgain;
+
+const Lines kNewer =
+    Lines{"Host Resolved"} + kCompleted +
+    analysed("9.2.0.1", "15/03/2026", "http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz");
+
+} // namespace
+
+const std::vector<CheckCase>& FailureCases() {
+    static const std::vector<CheckCase> cases{
+        {"newer version", [] { return onNginx("/update-newer.txt"); }, kNewer, None, 2},
+        {"same version", [] { return onNginx("/update-same.txt"); },
+         Lines{"Host Resolved"} + kCompleted +
+             analysed("1.0.0.0", "01/12/2026",
+                      "http://127.0.0.1/downloads/update-checker-1.0.0.0.tar.gz", false),
+         None, 2},
+        {"older version", [] { return onNginx("/update-older.txt"); },
+         Lines{"Host Resolved"} + kCompleted +
+             analysed("0.9.5.12", "30/06/2025",
+                      "http://127.0.0.1/downloads/update-checker-0.9.5.12.tar.gz", false),
+         None, 2},
+        {"numeric host", [] { return AddressScenario(nginxUrl("/update-newer.txt")); },
+         Lines(kNewer.begin() + 1, kNewer.end()), None, 2},
+        {"numeric IPv6 host",
+         [] {
+             return ScriptedScenario(
+                 answering(updateFile("<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>")),
+                 ScriptedServer::Loopback::IPv6);
+         },
+         kCompleted + analysed("9.2.0.1", "15/03/2026", "u"), None, 2},
+        {"404 with its page", [] { return onNginx("/missing.txt"); },
+         Lines{"Host Resolved", "Connected", "Disconnected"} + kNotFound, None, 2},
+        {"empty address", [] { return AddressScenario(""); }, kTryAgain, BadAddress, 1},
+        {"port not a number", [] { return AddressScenario("http://localhost:8o/update.txt"); },
+         kTryAgain, BadAddress, 1},
+        {"unresolvable host", [] { return AddressScenario("http://update.invalid/update.txt"); },
+         Lines{"Disconnected"} + kTryAgain, NameNotFound, 5},
+        {"connection refused",
+         [] {
+             CheckScenario scenario;
+             scenario.refused = std::make_unique<RefusedPort>();
+             scenario.address =
+                 "http://localhost:" + std::to_string(scenario.refused->port()) + "/update.txt";
+             return scenario;
+         },
+         Lines{"Host Resolved", "Connection Failed", "Disconnected"} + kTryAgain, ConnectFailed, 5},
+        {"error status",
+         [] {
+             return ScriptedScenario(
+                 scripts::answer("500 Internal Server Error", "<h1>Error</h1>"));
+         },
+         Lines{"Connected", "Disconnected"} + kNotFound, None, 2},
+        {"no section",
+         [] { return ScriptedScenario(answering("[other]<ver>2.0.0.0</ver>[/other]")); },
+         kCompleted + kNotFound, None, 2},
+        {"bad version",
+         [] {
+             return ScriptedScenario(
+                 answering(updateFile("<ver>2.0.0</ver><date>01/02/2026</date>")));
+         },
+         kCompleted + kNotConverted, None, 2},
+        {"bad date",
+         [] {
+             return ScriptedScenario(
+                 answering(updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>")));
+         },
+         kCompleted + kNotConverted, None, 2},
+        {"server never answers", [] { return ScriptedScenario(scripts::neverAnswer()); },
+         Lines{"Connected", "Disconnected"} + kTryAgain, Stalled, 3},
+        {"body of several MiB",
+         [] { return ScriptedScenario(answering(std::string(4 << 20, '['))); },
+         Lines{"Connected", "Disconnected"} + kTryAgain, BodyTooLarge, 3},
+        {"server closes early",
+         [] {
+             return ScriptedScenario(
+                 scripts::answer("200 OK", "[update]<ver>2.0", "Content-Length: 500\r\n"));
+         },
+         Lines{"Connected", "Disconnected"} + kTryAgain, ConnectionLost, 2},
+    };
+    return cases;
+}
