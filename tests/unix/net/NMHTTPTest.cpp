@@ -122,6 +122,7 @@ struct FailureCase {
     std::function<ScriptedServer::Script()> script; // empty: no server
     std::function<std::string(const ScriptedServer*)> url;
     Events events;
+    THTTPFailure failure;
     std::chrono::milliseconds within = 10s; // the component gives up within this time
 };
 
@@ -137,6 +138,7 @@ TEST_P(NMHTTPFails, RaisesAfterTheNotifications) {
     clock.start();
     EXPECT_THROW(recorded.http.Get(c.url(server.get())), EHTTPError);
     EXPECT_EQ(recorded.events, c.events);
+    EXPECT_STREQ(FailureName(recorded.http.Failure()), FailureName(c.failure));
     EXPECT_LT(clock.elapsed(), c.within.count());
 }
 
@@ -149,28 +151,44 @@ const RefusedPort refused;
 INSTANTIATE_TEST_SUITE_P(
     Cases, NMHTTPFails,
     testing::Values(
-        FailureCase{"EmptyAddress", {}, [](auto) { return std::string(); }, {}},
+        FailureCase{
+            "EmptyAddress", {}, [](auto) { return std::string(); }, {}, THTTPFailure::BadAddress},
         FailureCase{"PortNotANumber",
                     {},
                     [](auto) { return std::string("http://127.0.0.1:8o/u.txt"); },
-                    {}},
-        FailureCase{
-            "OtherScheme", {}, [](auto) { return std::string("ftp://127.0.0.1/u.txt"); }, {}},
-        FailureCase{"FileScheme", {}, [](auto) { return std::string("file:///etc/passwd"); }, {}},
+                    {},
+                    THTTPFailure::BadAddress},
+        FailureCase{"OtherScheme",
+                    {},
+                    [](auto) { return std::string("ftp://127.0.0.1/u.txt"); },
+                    {},
+                    THTTPFailure::BadAddress},
+        FailureCase{"FileScheme",
+                    {},
+                    [](auto) { return std::string("file:///etc/passwd"); },
+                    {},
+                    THTTPFailure::BadAddress},
         FailureCase{"UnresolvableHost",
                     {},
                     [](auto) { return std::string("http://no-such-host.invalid/update.txt"); },
-                    {"Disconnected"}},
+                    {"Disconnected"},
+                    THTTPFailure::NameNotFound},
         FailureCase{
             "ConnectionRefused",
             {},
             [](auto) { return "http://127.0.0.1:" + std::to_string(refused.port()) + "/u.txt"; },
-            {"Connection Failed", "Disconnected"}},
-        FailureCase{"NeverAnswers", scripts::neverAnswer, served, {"Connected", "Disconnected"}},
+            {"Connection Failed", "Disconnected"},
+            THTTPFailure::ConnectFailed},
+        FailureCase{"NeverAnswers",
+                    scripts::neverAnswer,
+                    served,
+                    {"Connected", "Disconnected"},
+                    THTTPFailure::Stalled},
         FailureCase{"BodyOfSeveralMiB",
                     [] { return scripts::answer("200 OK", std::string(5 << 20, 'x')); },
                     served,
-                    {"Connected", "Disconnected"}},
+                    {"Connected", "Disconnected"},
+                    THTTPFailure::BodyTooLarge},
         FailureCase{"BodyBeyondTheLimitWithoutLength",
                     [] {
                         return [](ScriptedServer::Socket socket, ScriptedServer&) {
@@ -182,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                     },
                     served,
-                    {"Connected", "Disconnected"}},
+                    {"Connected", "Disconnected"},
+                    THTTPFailure::BodyTooLarge},
         // Refused on the header, long before the stall limit would end it.
         FailureCase{"DeclaredLengthBeyondTheLimit",
                     [] {
@@ -195,16 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     served,
                     {"Connected", "Disconnected"},
+                    THTTPFailure::BodyTooLarge,
                     500ms},
         FailureCase{
             "ClosesEarly",
             [] { return scripts::answer("200 OK", "[update]<ver>", "Content-Length: 1000\r\n"); },
             served,
-            {"Connected", "Disconnected"}},
+            {"Connected", "Disconnected"},
+            THTTPFailure::ConnectionLost},
         FailureCase{"NotHTTP",
                     [] { return scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n"); },
                     served,
-                    {"Connected", "Disconnected"}}),
+                    {"Connected", "Disconnected"},
+                    THTTPFailure::NotHttp}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
