@@ -1,6 +1,7 @@
 #include "check/UpdateCheck.h"
 
 #include "check/BuildSettings.h"
+#include "check/DownloadName.h"
 
 #include <chrono>
 
@@ -46,9 +47,11 @@ private:
 
 } // namespace
 
-TUpdateCheck::TUpdateCheck(std::unique_ptr<THTTPEngine> engine, std::unique_ptr<TTimer> timer)
-    : engine_(std::move(engine)), timer_(std::move(timer)),
-      NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))) {
+TUpdateCheck::TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer)
+    : engine_(newEngine()), timer_(newTimer()), downloadEngine_(newEngine()),
+      downloadTimer_(newTimer()),
+      NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))),
+      download_(*downloadEngine_, *downloadTimer_) {
     NMHTTP1->OnHostResolved = [this] { NMHTTP1HostResolved(); };
     NMHTTP1->OnConnect = [this] { NMHTTP1Connect(); };
     NMHTTP1->OnStatus = [this](const std::string& status) { NMHTTP1Status(status); };
@@ -77,6 +80,7 @@ void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localD
 void TUpdateCheck::FormClosing() {
     closing_ = true;
     NMHTTP1->Abort();
+    download_.Cancel();
 }
 
 void TUpdateCheck::Button1Click() {
@@ -94,11 +98,11 @@ void TUpdateCheck::Button1Click() {
         Check();
     } catch (const std::exception& error) {
         if (!closing_)
-            ReportFailure(error.what());
+            ReportFailure(std::string("The update check failed: ") + error.what());
         ShowSuggestion(false);
     } catch (...) {
         if (!closing_)
-            ReportFailure("an error of no known kind");
+            ReportFailure("The update check failed: an error of no known kind");
         ShowSuggestion(false);
     }
 }
@@ -136,12 +140,80 @@ void TUpdateCheck::Check() {
 
 void TUpdateCheck::SpeedButton1Click() {
     const std::string text = DownloadFieldText();
-    if (text.empty())
+    if (text.empty() || closing_)
         return;
+    // A field the user changed since the check holds an address the
+    // publisher's hash does not describe: it goes to the browser, as ever.
+    if (NewInfo.File && text == NewInfo.URL)
+        return StartDownload(text);
     if (const std::optional<std::string> address = DownloadAddress(text))
         OpenAddress(*address);
     else
         AppendToLog("Download Address Not Opened");
+}
+
+void TUpdateCheck::StartDownload(const std::string& text) {
+    if (download_.Running())
+        return;
+    if (!DownloadAddress(text)) {
+        AppendToLog("Download Address Not Opened");
+        return;
+    }
+    const TWebAddress address = ParseWebAddress(text);
+    AppendToLog("Begin Download ...");
+    downloadName_ = SafeFileName(address.FileName());
+    std::unique_ptr<TDownloadFile> file;
+    try {
+        file = NewDownloadFile(address, downloadName_);
+    } catch (const EDownloadError& error) {
+        ReportFailure(std::string("The download failed: ") + error.what());
+        AppendToLog("Download Failed");
+        return;
+    }
+    shownProgress_ = 0;
+    ShowDownloadProgress(downloadName_, 0, NewInfo.File->Size);
+    download_.Start(address, *NewInfo.File, std::move(file), downloadName_, DownloadTimeOut, *this);
+}
+
+void TUpdateCheck::CancelDownload() {
+    download_.Cancel();
+}
+
+void TUpdateCheck::DownloadRedirected(const TWebAddress& to) {
+    AppendToLog("Redirected to " + to.Text());
+}
+
+void TUpdateCheck::DownloadProgress(std::uint64_t received, std::uint64_t total) {
+    // The window is brought up to date at each thousandth, not at each piece.
+    const std::uint64_t thousandths = total == 0 ? 1000 : received * 1000 / total;
+    if (thousandths == shownProgress_ || closing_)
+        return;
+    shownProgress_ = thousandths;
+    ShowDownloadProgress(downloadName_, received, total);
+}
+
+void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
+    if (closing_)
+        return;
+    HideDownloadProgress();
+    switch (outcome) {
+    case TDownload::TOutcome::Verified:
+        AppendToLog("Download Verified");
+        AppendToLog("File:" + download_.Path());
+        OpenFile(download_.Path());
+        return;
+    case TDownload::TOutcome::NotVerified:
+        ReportFailure("The download was not verified: " + download_.Why());
+        AppendToLog("Download Not Verified");
+        return;
+    case TDownload::TOutcome::Cancelled:
+        AppendToLog("Download Cancelled");
+        return;
+    case TDownload::TOutcome::Failed:
+        ReportFailure("The download failed: " + download_.Why());
+        AppendToLog("Download Failed");
+        return;
+    }
 }
 
 std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fileName,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "check/Download.h"
 #include "check/NMHTTP.h"
 #include "trust/SignedFile.h"
 #include "version/UpdateInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,16 +14,22 @@
 #include <vector>
 
 // The update check as the window runs it, on every desktop: from the press of
-// "Check Version" to the last suggestion line. Each desktop's window derives
-// from it and supplies the form it runs in (the protected functions below),
-// its HTTP engine and its timer.
-class TUpdateCheck : private TTransferWait {
+// "Check Version" to the last suggestion line, and the download that
+// "Download New File" starts. Each desktop's window derives from it and
+// supplies the form it runs in (the protected functions below), its HTTP
+// engines and its timers.
+class TUpdateCheck : private TTransferWait, private TDownload::TListener {
 private:
-    // Before NMHTTP1, which uses them until it is gone.
+    // Before NMHTTP1 and the download, which use them until they are gone.
     std::unique_ptr<THTTPEngine> engine_;
     std::unique_ptr<TTimer> timer_;
+    std::unique_ptr<THTTPEngine> downloadEngine_;
+    std::unique_ptr<TTimer> downloadTimer_;
 
 public:
+    using TEngineMaker = std::function<std::unique_ptr<THTTPEngine>()>;
+    using TTimerMaker = std::function<std::unique_ptr<TTimer>()>;
+
     virtual ~TUpdateCheck();
 
     // The release the last successful check found.
@@ -38,11 +46,19 @@ public:
     int SignatureMaxAgeDays = 0;
 
     const std::unique_ptr<TNMHTTP> NMHTTP1;
+    TDownload::TimeOuts DownloadTimeOut;
 
     void Button1Click();
-    // "Download New File": hands the address in the "Program Update URL" field
-    // to the desktop, when it is a web address; logs that it did not otherwise.
+    // "Download New File". When the last successful check found the release
+    // file's hash and size and the "Program Update URL" field still holds the
+    // address it found, the program downloads the file itself, keeps it in the
+    // user's downloads folder only when both match, and opens it. Otherwise it
+    // hands the field's address to the desktop, when it is a web address, and
+    // logs that it did not when it is not.
     void SpeedButton1Click();
+    // The progress window's Cancel: ends a running download.
+    void CancelDownload();
+    bool Downloading() const { return download_.Running(); }
     // Reads the update-information file into Info and logs what it found; false
     // when the file has no section of this program. Raises EConvertError.
     bool ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info);
@@ -52,15 +68,17 @@ public:
     static std::string AboutText();
 
 protected:
-    TUpdateCheck(std::unique_ptr<THTTPEngine> engine, std::unique_ptr<TTimer> timer);
+    // The check and the download each have an engine and a timer of their own,
+    // so that one may run while the other does.
+    TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer);
 
     // The state every window starts with: this program's section, its own
     // version and when its executable was written, the built-in address of the
     // update-information file, and the publisher's keys and age limit.
     void FormCreate(const TFileVersion& localVersion, TDateTime localDate);
-    // The window is closing: a check waiting for its transfer ends now, and
-    // nothing more of it reaches the form. Each desktop calls it before its
-    // form goes.
+    // The window is closing: a check waiting for its transfer ends now, so does
+    // a download, and nothing more of either reaches the form. Each desktop
+    // calls it before its form goes.
     void FormClosing();
 
     // The form. The log's lines are UTF-8, apart from what the fetched file
@@ -80,9 +98,20 @@ protected:
     virtual void SetCheckRunning(bool running) = 0;
     // The user's short date format, for the file's dates and the fields.
     virtual TDateSettings DateSettings() const = 0;
-    // Why a check failed, for whoever reads the program's output: the log keeps
-    // to its lines.
-    virtual void ReportFailure(const std::string& why) = 0;
+    // Why a check or a download failed, a line for whoever reads the program's
+    // output: the log keeps to its lines.
+    virtual void ReportFailure(const std::string& line) = 0;
+    // A new file in the user's downloads folder, under a temporary name, for the
+    // file `name` downloaded from `source`. Raises EDownloadError.
+    virtual std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source,
+                                                           const std::string& name) = 0;
+    // Shows the progress window, or brings it up to date: the file's name and
+    // the bytes received of the total. It offers Cancel (CancelDownload).
+    virtual void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
+                                      std::uint64_t total) = 0;
+    virtual void HideDownloadProgress() = 0;
+    // Hands a downloaded and verified file to the desktop's opener.
+    virtual void OpenFile(const std::string& path) = 0;
     // The record of accepted signatures, by the record form of the address the
     // file was fetched from (TWebAddress::RecordForm).
     virtual std::optional<std::int64_t> NewestSignature(const std::string& record) const = 0;
@@ -102,12 +131,21 @@ private:
     // The one place lines reach the log: none once the window is closing.
     void AppendToLog(const std::string& line);
     void Check();
+    void StartDownload(const std::string& text);
+
+    void DownloadRedirected(const TWebAddress& to) override;
+    void DownloadProgress(std::uint64_t received, std::uint64_t total) override;
+    void DownloadEnded(TDownload::TOutcome outcome) override;
     // With publisher keys, verifies the file fetched under that file name from
     // the address whose record is `record`, and logs the outcome; nothing
     // without keys.
     std::optional<TVerifiedFile> VerifySignature(const std::string& fileName,
                                                  const std::string& record, std::string_view file);
 
+    TDownload download_;
+    std::string downloadName_;
+    // The thousandths of the download last shown.
+    std::uint64_t shownProgress_ = 0;
     bool checking_ = false;
     bool closing_ = false;
 };

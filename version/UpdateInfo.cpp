@@ -1,6 +1,40 @@
 #include "version/UpdateInfo.h"
 
 #include "convert/Ascii.h"
+#include "convert/ConvertError.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+bool isHexDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; });
+}
+
+// The release file's hash and size, when the section names them: both or
+// neither, each well formed.
+std::optional<TReleaseFile> releaseFile(std::string_view section) {
+    const bool hashGiven = section.find("<sha256>") != std::string_view::npos;
+    const bool sizeGiven = section.find("<size>") != std::string_view::npos;
+    if (!hashGiven && !sizeGiven)
+        return std::nullopt;
+    if (!hashGiven || !sizeGiven)
+        throw EConvertError("the section names the release file's hash or its size, not both");
+    const std::string_view hash = ExtractBetween(section, "<sha256>", "</sha256>");
+    if (hash.size() != 64 || !isHexDigits(hash))
+        throw EConvertError("'" + std::string(hash) +
+                            "' is not a SHA-256 of 64 hexadecimal digits");
+    const std::string_view size = ExtractBetween(section, "<size>", "</size>");
+    TReleaseFile file{AsciiLowerCase(hash), 0};
+    const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), file.Size);
+    if (size.empty() || error != std::errc() || end != size.data() + size.size() ||
+        !std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw EConvertError("'" + std::string(size) + "' is not a size in bytes");
+    return file;
+}
+
+} // namespace
 
 std::string_view ExtractBetween(std::string_view Text, std::string_view StartTag,
                                 std::string_view EndTag) {
@@ -30,8 +64,14 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
     StrToVersion(versionText, read.Version);
     read.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
     read.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
+    read.File = releaseFile(section);
     Info = std::move(read);
 
-    return TUpdateInfoLog{"Version:" + std::string(versionText),
-                          "Date:" + DateToStr(Info.Date, dateSettings), "URL:" + Info.URL};
+    TUpdateInfoLog log{"Version:" + std::string(versionText),
+                       "Date:" + DateToStr(Info.Date, dateSettings), "URL:" + Info.URL};
+    if (Info.File) {
+        log.push_back("SHA-256:" + Info.File->Sha256);
+        log.push_back("Size:" + std::to_string(Info.File->Size));
+    }
+    return log;
 }

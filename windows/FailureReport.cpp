@@ -21,7 +21,3 @@ void WriteDiagnostic(const std::string& line) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
 }
-
-void ReportCheckFailure(const std::string& why) {
-    WriteDiagnostic("The update check failed: " + why);
-}

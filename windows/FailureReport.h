@@ -6,6 +6,3 @@
 // writes it: to the debugger (DebugView and the like) and to standard error,
 // when the program has one.
 void WriteDiagnostic(const std::string& line);
-
-// Why a check failed, as a diagnostic line.
-void ReportCheckFailure(const std::string& why);

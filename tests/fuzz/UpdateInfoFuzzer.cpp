@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         if (info.URL.size() > TUpdateInfo::kMaxUrlLength || (*log)[2] != "URL:" + info.URL)
             std::abort();
+        if (info.File && (info.File->Sha256.size() != 64 || log->size() != 5 ||
+                          (*log)[3] != "SHA-256:" + info.File->Sha256))
+            std::abort();
     } catch (const EConvertError&) {
     }
     return 0;

@@ -58,6 +58,8 @@ TEST_P(ParseUpdateInfoFinds, FillsInfoAndGivesTheLogLines) {
 }
 
 const std::string kLongUrl = "http://example.com/" + std::string(281, 'u');
+const std::string kHash = "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852b855";
+const std::string kLowerHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseUpdateInfoFinds,
@@ -102,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "1/1/2025",
                   kLongUrl.substr(0, 255),
                   {"Version:1.0.0.1", "Date:1/1/2025", "URL:" + kLongUrl.substr(0, 255)}},
+        ParseCase{
+            "the release file's hash and size, after the url",
+            "[update]<size>1048576</size><ver>2.0.0.0</ver><date>1/1/2025</date><url>u</url>"
+            "<sha256>" +
+                kHash + "</sha256>[/update]",
+            "2.0.0.0",
+            "1/1/2025",
+            "u",
+            {"Version:2.0.0.0", "Date:1/1/2025", "URL:u", "SHA-256:" + kLowerHash, "Size:1048576"}},
         ParseCase{"section far into a large file",
                   std::string(4 << 20, 'x') +
                       "[update]<ver>3.0.0.0</ver><date>1/1/2025</date><url>u</url>[/update]",
@@ -120,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ParseUpdateInfoMisses : public testing::TestWithParam<const char*> {};
 
 TEST_P(ParseUpdateInfoMisses, GivesNothingAndLeavesInfoAlone) {
-    TUpdateInfo info{{1, 2}, 3.0, "old"};
+    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
     EXPECT_FALSE(ParseUpdateInfoText(GetParam(), "Update", dayMonthYear(), info).has_value());
     EXPECT_EQ(info.Version, (TFileVersion{1, 2}));
     EXPECT_EQ(info.Date, 3.0);
@@ -156,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[update]<ver>1.2.3.4</ver><date>2025-01-01</date>[/update]"));
 
 TEST(ParseUpdateInfo, ChangesNothingWhenAStepFails) {
-    TUpdateInfo info{{1, 2}, 3.0, "old"};
+    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
     EXPECT_THROW(
         ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>x</date><url>new</url>[/update]",
                             "Update", dayMonthYear(), info),
@@ -169,6 +180,33 @@ TEST(ParseUpdateInfo, ChangesNothingWhenAStepFails) {
                                      "Update", dayMonthYear(), info),
                  EConvertError);
     EXPECT_EQ(VersionToStr(info.Version), VersionToStr({1, 2}));
+}
+
+// A section that names the release file's hash names its size too, each well
+// formed; anything else fails as a bad version does, and changes nothing.
+TEST(ParseUpdateInfo, RefusesAHashOrSizeThatIsNotWhole) {
+    const std::string head = "[update]<ver>2.0.0.0</ver><date>1/1/2025</date>";
+    const std::string hash = "<sha256>" + kHash + "</sha256>";
+    const std::string size = "<size>42</size>";
+    for (const std::string& elements :
+         {hash, size, "<sha256>" + kHash.substr(1) + "</sha256>" + size,
+          "<sha256>" + kHash + "0</sha256>" + size,
+          "<sha256>" + kHash.substr(1) + "g</sha256>" + size, "<sha256></sha256>" + size,
+          hash + "<size></size>", hash + "<size>12a</size>", hash + "<size>-1</size>",
+          hash + "<size>+1</size>", hash + "<size> 1</size>",
+          hash + "<size>99999999999999999999999</size>", hash + "<size>42"}) {
+        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+        EXPECT_THROW(
+            ParseUpdateInfoText(head + elements + "[/update]", "Update", dayMonthYear(), info),
+            EConvertError)
+            << elements;
+        EXPECT_EQ(info.URL, "old");
+        EXPECT_FALSE(info.File.has_value());
+    }
+    TUpdateInfo info;
+    ASSERT_TRUE(
+        ParseUpdateInfoText(head + hash + size + "[/update]", "Update", dayMonthYear(), info));
+    EXPECT_EQ(info.File, (TReleaseFile{kLowerHash, 42}));
 }
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {

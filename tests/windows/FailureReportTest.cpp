@@ -8,7 +8,7 @@ namespace {
 // page, so that a log read as UTF-8 shows it whole.
 TEST(FailureReport, WritesTheReasonToStandardErrorInUtf8) {
     testing::internal::CaptureStderr();
-    ReportCheckFailure("Zertifikat ungültig für 例え.jp");
+    WriteDiagnostic("The update check failed: Zertifikat ungültig für 例え.jp");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "The update check failed: Zertifikat ungültig für 例え.jp\n");
 }

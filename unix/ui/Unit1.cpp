@@ -1,10 +1,12 @@
 #include "unix/ui/Unit1.h"
 
 #include "check/BuildSettings.h"
+#include "check/ByteCount.h"
 #include "ui_Unit1.h"
 #include "unix/net/CurlEngine.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/ui/FormFont.h"
+#include "unix/ui/PartialFile.h"
 #include "unix/ui/RegionalDates.h"
 
 #include <QCloseEvent>
@@ -16,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace {
 
@@ -38,11 +42,11 @@ void showText(QLineEdit* field, const QString& text) {
 
 } // namespace
 
-TForm1::TForm1(UrlOpener openUrl, std::unique_ptr<THTTPEngine> engine)
+TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      TUpdateCheck(std::move(engine), std::make_unique<EventLoopTimer>()),
+      TUpdateCheck(newEngine, [] { return std::make_unique<EventLoopTimer>(); }),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
@@ -172,8 +176,43 @@ TDateSettings TForm1::DateSettings() const {
     return UserDateSettings();
 }
 
-void TForm1::ReportFailure(const std::string& why) {
-    qWarning().noquote() << "The update check failed:" << QString::fromStdString(why);
+void TForm1::ReportFailure(const std::string& line) {
+    qWarning().noquote() << QString::fromStdString(line);
+}
+
+std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress&,
+                                                       const std::string& name) {
+    return std::make_unique<PartialFile>(
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), name);
+}
+
+void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
+                                  std::uint64_t total) {
+    if (!DownloadProgress) {
+        // Beside the window, which stays usable; its Cancel ends the download.
+        DownloadProgress = new QProgressDialog(this);
+        DownloadProgress->setObjectName("DownloadProgress");
+        DownloadProgress->setWindowTitle(QStringLiteral("Download"));
+        DownloadProgress->setWindowModality(Qt::NonModal);
+        DownloadProgress->setRange(0, 1000);
+        DownloadProgress->setMinimumDuration(0);
+        DownloadProgress->setAutoClose(false);
+        DownloadProgress->setAutoReset(false);
+        connect(DownloadProgress, &QProgressDialog::canceled, this, [this] { CancelDownload(); });
+    }
+    DownloadProgress->setLabelText(QStringLiteral("%1\n%2").arg(
+        QString::fromStdString(fileName), QString::fromStdString(ProgressText(received, total))));
+    DownloadProgress->setValue(total == 0 ? 1000 : static_cast<int>(received * 1000 / total));
+    DownloadProgress->show();
+}
+
+void TForm1::HideDownloadProgress() {
+    if (DownloadProgress)
+        DownloadProgress->hide();
+}
+
+void TForm1::OpenFile(const std::string& path) {
+    openUrl_(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 std::optional<std::int64_t> TForm1::NewestSignature(const std::string& record) const {

@@ -15,6 +15,7 @@ class TForm1;
 }
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QToolButton;
 
@@ -27,9 +28,9 @@ public:
     // Hands an address to the desktop; tests put their own in its place.
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    // The HTTP engine is libcurl's; tests give one that trusts their own authority.
+    // The HTTP engines are libcurl's; tests give ones that trust their own authority.
     explicit TForm1(UrlOpener openUrl = DesktopOpener(),
-                    std::unique_ptr<THTTPEngine> engine = DesktopEngine());
+                    const TEngineMaker& newEngine = DesktopEngine);
     ~TForm1() override;
 
     static UrlOpener DesktopOpener();
@@ -46,6 +47,9 @@ public:
     QPushButton* Button2;
     QPushButton* Button3;
     QToolButton* SpeedButton1;
+    // While the program downloads the release's file: its name, how much has
+    // arrived, and Cancel.
+    QProgressDialog* DownloadProgress = nullptr;
 
 public slots:
     void Button2Click();
@@ -66,7 +70,13 @@ protected:
                         const std::string& date) override;
     void SetCheckRunning(bool running) override;
     TDateSettings DateSettings() const override;
-    void ReportFailure(const std::string& why) override;
+    void ReportFailure(const std::string& line) override;
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source,
+                                                   const std::string& name) override;
+    void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
+                              std::uint64_t total) override;
+    void HideDownloadProgress() override;
+    void OpenFile(const std::string& path) override;
     std::optional<std::int64_t> NewestSignature(const std::string& record) const override;
     void AcceptSignature(const std::string& record, std::int64_t timestamp) override;
     void WaitForTransfer() override;

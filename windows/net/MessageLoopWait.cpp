@@ -29,7 +29,7 @@ DWORD MessageLoopWait::run(HANDLE object, milliseconds atMost) {
                 result = WAIT_FAILED;
                 break;
             }
-            if (!(dialog_ && IsDialogMessageW(dialog_, &message))) {
+            if (!(preTranslate_ && preTranslate_(message))) {
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             }

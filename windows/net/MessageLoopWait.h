@@ -3,6 +3,7 @@
 #include "check/TransferWait.h"
 
 #include <chrono>
+#include <functional>
 #include <windows.h>
 
 // Waits in a message loop of its own on the window's thread: the window goes
@@ -11,9 +12,12 @@
 // loop.
 class MessageLoopWait : public TTransferWait {
 public:
-    // The window's dialog keeps its keyboard (Tab, mnemonics, Enter) while
-    // the wait runs.
-    void ServeDialog(HWND dialog) { dialog_ = dialog; }
+    // The window's dialogs keep their keyboard (Tab, mnemonics, Enter) while
+    // the wait runs: each message goes to `preTranslate` first, and is skipped
+    // when it gives true, as the program's own loop does.
+    void ServeDialogs(std::function<bool(MSG&)> preTranslate) {
+        preTranslate_ = std::move(preTranslate);
+    }
 
     void WaitForTransfer() override;
     void StopWaiting() override;
@@ -27,6 +31,6 @@ private:
     // the time has passed, or the program quits.
     DWORD run(HANDLE object, std::chrono::milliseconds atMost);
 
-    HWND dialog_ = nullptr;
+    std::function<bool(MSG&)> preTranslate_;
     bool waiting_ = false;
 };

@@ -1,17 +1,21 @@
 #include "windows/ui/Unit1.h"
 
 #include "check/BuildSettings.h"
+#include "check/ByteCount.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
+#include "windows/ui/PartialFile.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
 #include <cmath>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <utility>
 
 namespace {
 
@@ -46,14 +50,16 @@ std::wstring programFile() {
 } // namespace
 
 TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
-    : TUpdateCheck(std::make_unique<WinHttpEngine>(), std::make_unique<WindowTimer>()),
+    : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
+                   [] { return std::make_unique<WindowTimer>(); }),
       openUrl_(std::move(openUrl)),
       signatures_(std::move(signatureKey),
                   [this](HANDLE lock, DWORD milliseconds) {
                       return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
                   }),
       silver_(CreateSolidBrush(kSilver)) {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                                             ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM1), nullptr, &dialogProc,
                        reinterpret_cast<LPARAM>(this));
@@ -64,6 +70,8 @@ TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
 
 TForm1::~TForm1() {
     FormClosing();
+    if (taskbar_)
+        taskbar_->Release();
     if (IsWindow(Handle))
         DestroyWindow(Handle);
     DeleteObject(silver_);
@@ -206,7 +214,7 @@ void TForm1::FormCreate() {
     Button2 = GetDlgItem(Handle, IDC_BUTTON2);
     Button3 = GetDlgItem(Handle, IDC_BUTTON3);
     SpeedButton1 = GetDlgItem(Handle, IDC_SPEEDBUTTON1);
-    wait_.ServeDialog(Handle);
+    wait_.ServeDialogs([this](MSG& message) { return PreTranslate(message); });
 
     SetWindowTextW(
         Handle,
@@ -246,7 +254,8 @@ void TForm1::Show() {
 }
 
 bool TForm1::PreTranslate(MSG& message) {
-    return IsDialogMessageW(Handle, &message);
+    return (DownloadProgress && IsDialogMessageW(DownloadProgress, &message)) ||
+           IsDialogMessageW(Handle, &message);
 }
 
 void TForm1::Button2Click() {
@@ -302,8 +311,73 @@ TDateSettings TForm1::DateSettings() const {
     return UserDateSettings();
 }
 
-void TForm1::ReportFailure(const std::string& why) {
-    ReportCheckFailure(why);
+void TForm1::ReportFailure(const std::string& line) {
+    WriteDiagnostic(line);
+}
+
+std::wstring TForm1::DownloadsFolder() const {
+    wchar_t* folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)))
+        path = folder;
+    CoTaskMemFree(folder);
+    return path;
+}
+
+std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source,
+                                                       const std::string& name) {
+    const std::wstring folder = DownloadsFolder();
+    if (folder.empty())
+        throw EDownloadError("Windows names no downloads folder");
+    return std::make_unique<PartialFile>(folder, name, source.Text());
+}
+
+INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    // Cancel, Escape and the close box all end the download.
+    if (form && ((message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE)) {
+        form->CancelDownload();
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
+                                  std::uint64_t total) {
+    if (!DownloadProgress) {
+        DownloadProgress =
+            CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
+                               &progressProc, reinterpret_cast<LPARAM>(this));
+        SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETRANGE32, 0, 1000);
+    }
+    const int thousandths = total == 0 ? 1000 : static_cast<int>(received * 1000 / total);
+    SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_NAME, Widen(fileName).c_str());
+    SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_BYTES,
+                    Widen(ProgressText(received, total)).c_str());
+    SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETPOS, thousandths, 0);
+    if (!IsWindowVisible(DownloadProgress))
+        ShowWindow(DownloadProgress, SW_SHOWNORMAL);
+    // The taskbar button shows it too, where Windows has one to show it on.
+    if (!taskbar_ &&
+        SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&taskbar_))) &&
+        FAILED(taskbar_->HrInit()))
+        std::exchange(taskbar_, nullptr)->Release();
+    if (taskbar_)
+        taskbar_->SetProgressValue(Handle, static_cast<ULONGLONG>(thousandths), 1000);
+}
+
+void TForm1::HideDownloadProgress() {
+    if (DownloadProgress)
+        ShowWindow(DownloadProgress, SW_HIDE);
+    if (taskbar_)
+        taskbar_->SetProgressState(Handle, TBPF_NOPROGRESS);
+}
+
+void TForm1::OpenFile(const std::string& path) {
+    openUrl_(Handle, Widen(path));
 }
 
 std::optional<std::int64_t> TForm1::NewestSignature(const std::string& address) const {

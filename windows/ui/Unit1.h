@@ -5,6 +5,7 @@
 #include "windows/ui/SignatureRegistry.h"
 
 #include <functional>
+#include <shobjidl.h>
 #include <string>
 #include <windows.h>
 
@@ -35,6 +36,9 @@ public:
     HWND Memo1;
     HWND Button1, Button2, Button3;
     HWND SpeedButton1;
+    // While the program downloads the release's file: its name, how much has
+    // arrived, and Cancel.
+    HWND DownloadProgress = nullptr;
 
     void Button2Click();
     void Button3Click();
@@ -49,7 +53,15 @@ protected:
                         const std::string& date) override;
     void SetCheckRunning(bool running) override;
     TDateSettings DateSettings() const override;
-    void ReportFailure(const std::string& why) override;
+    void ReportFailure(const std::string& line) override;
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source,
+                                                   const std::string& name) override;
+    void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
+                              std::uint64_t total) override;
+    void HideDownloadProgress() override;
+    void OpenFile(const std::string& path) override;
+    // The user's downloads folder (FOLDERID_Downloads).
+    virtual std::wstring DownloadsFolder() const;
     std::optional<std::int64_t> NewestSignature(const std::string& address) const override;
     void AcceptSignature(const std::string& address, std::int64_t timestamp) override;
     void WaitForTransfer() override;
@@ -57,6 +69,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(int control);
     void placeAtFormUnits();
@@ -68,5 +81,6 @@ private:
     MessageLoopWait wait_;
     HBRUSH silver_;
     HWND tooltip_ = nullptr;
+    ITaskbarList3* taskbar_ = nullptr;
     bool checkHadFocus_ = false;
 };

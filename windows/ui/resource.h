@@ -3,6 +3,8 @@
 // The window's template and its controls, shared by the resource script and
 // the code.
 #define IDD_FORM1 100
+// The progress window of a download.
+#define IDD_DOWNLOAD 101
 // The program's icon, in the program's own resources: the first icon of an
 // executable is the one the shell shows.
 #define IDI_PROGRAM 1
@@ -26,3 +28,6 @@
 #define IDC_BUTTON1 1051
 #define IDC_BUTTON2 1052
 #define IDC_BUTTON3 1053
+#define IDC_DOWNLOAD_NAME 1061
+#define IDC_DOWNLOAD_BYTES 1062
+#define IDC_DOWNLOAD_BAR 1063

@@ -17,7 +17,8 @@
 class CheckUnderTest : public TUpdateCheck {
 public:
     CheckUnderTest()
-        : TUpdateCheck(std::make_unique<WinHttpEngine>(), std::make_unique<WindowTimer>()) {
+        : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
+                       [] { return std::make_unique<WindowTimer>(); }) {
         SectionName = "Update";
         LocalVersion = {1 << 16, 0};
     }
@@ -36,7 +37,14 @@ protected:
     TDateSettings DateSettings() const override {
         return {*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
     }
-    void ReportFailure(const std::string& why) override { ReportCheckFailure(why); }
+    void ReportFailure(const std::string& line) override { WriteDiagnostic(line); }
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress&,
+                                                   const std::string&) override {
+        throw EDownloadError("the check under test downloads nothing");
+    }
+    void ShowDownloadProgress(const std::string&, std::uint64_t, std::uint64_t) override {}
+    void HideDownloadProgress() override {}
+    void OpenFile(const std::string&) override {}
     std::optional<std::int64_t> NewestSignature(const std::string&) const override {
         return std::nullopt;
     }

@@ -16,7 +16,8 @@
 class TestForm : public TForm1 {
 public:
     explicit TestForm(std::vector<TPublicKey> keys = {}, UrlOpener openUrl = DesktopOpener())
-        : TForm1(std::move(openUrl), std::make_unique<CurlEngine>(TlsServer::authorityFile())) {
+        : TForm1(std::move(openUrl),
+                 [] { return std::make_unique<CurlEngine>(TlsServer::authorityFile()); }) {
         PublisherKeys = std::move(keys);
     }
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/check/Scenario.h"
+
+#include <string>
+#include <vector>
+
+// What the download button does with the file a check found, the same on every
+// desktop. Each row's servers publish an update-information file (its address
+// is the row's) whose section names the release's address, SHA-256 and size,
+// and serve the release as the row says. The window checks it, and then the
+// download button is pressed.
+struct DownloadCase {
+    enum class TMidway { None, Cancel, CloseTheWindow };
+    enum class TOpened { Nothing, TheFile, TheAddress };
+
+    std::string name;
+    std::function<CheckScenario()> servers;
+    // The lines the download appends to the log: "{file}" stands for the full
+    // path of the file kept as `verified`.
+    std::vector<std::string> log;
+    // What the downloads folder holds afterwards: the names of its files.
+    std::vector<std::string> kept;
+    std::string verified;
+    TOpened opened = TOpened::Nothing;
+    // Done once some of the file has arrived.
+    TMidway midway = TMidway::None;
+    // Put into the downloads folder before the download, with other bytes.
+    std::vector<std::string> existing;
+    // The "Program Update URL" field, as the user rewrote it after the check.
+    std::string editedField;
+    // The check itself fails: there is nothing to download.
+    bool checkFails = false;
+};
+
+inline void PrintTo(const DownloadCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::vector<DownloadCase>& DownloadCases();
+
+// The bytes of the release the table's servers publish.
+const std::string& ReleaseBytes();
+
+// The stall limit the table's download runs with, and the time within which
+// every row ends.
+inline constexpr std::chrono::milliseconds kDownloadStall{1000};
+inline constexpr std::chrono::milliseconds kDownloadEndsWithin{8000};

@@ -1,0 +1,180 @@
+#include "TestWindow.h"
+//
+#include "tests/check/DownloadTable.h"
+#include "tests/support/Nginx.h"
+#include "tests/support/SignedRelease.h"
+#include "windows/ui/resource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <commctrl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <objbase.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+// The window with a downloads folder of the test's own.
+class ScratchDownloads : public TForm1 {
+public:
+    ScratchDownloads(UrlOpener opener, std::wstring key, fs::path folder)
+        : TForm1(std::move(opener), std::move(key)), folder_(std::move(folder)) {}
+
+protected:
+    std::wstring DownloadsFolder() const override { return folder_.wstring(); }
+
+private:
+    fs::path folder_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs the window's messages until `done`, for at most the time.
+bool pumpUntil(TForm1& form, const std::function<bool()>& done, milliseconds atMost) {
+    const auto deadline = steady_clock::now() + atMost;
+    while (!done()) {
+        if (steady_clock::now() > deadline)
+            return false;
+        Pump(form);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// A downloads folder of the test's own, and COM for the attachment services.
+class DownloadsFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        CoUninitialize();
+    }
+
+    const fs::path folder =
+        fs::temp_directory_path() / ("downloads-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                     std::to_string(GetTickCount64()));
+};
+
+class VerifiedDownload : public DownloadsFolder,
+                         public testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(VerifiedDownload, DoesAsTheTableSays) {
+    const DownloadCase& row = GetParam();
+    for (const std::string& name : row.existing)
+        std::ofstream(folder / name, std::ios::binary) << "a file of the user's";
+    const CheckScenario servers = row.servers();
+    TestWindow window([this](TForm1::UrlOpener opener, std::wstring key) {
+        return std::unique_ptr<TForm1>(
+            std::make_unique<ScratchDownloads>(std::move(opener), std::move(key), folder));
+    });
+    TForm1& form = window.form();
+    form.Show();
+    form.DownloadTimeOut.stall = kDownloadStall;
+    SetWindowTextW(form.LabeledEdit5, Widen(servers.address).c_str());
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    const std::vector<std::string> checked = LogOf(form);
+    ASSERT_FALSE(checked.empty());
+    EXPECT_EQ(checked.back(), row.checkFails ? "Check Setup Try Again" : "Download New File");
+    if (!row.editedField.empty())
+        SetWindowTextW(form.LabeledEdit2, Widen(row.editedField).c_str());
+    SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
+    if (row.midway != DownloadCase::TMidway::None) {
+        ASSERT_TRUE(pumpUntil(
+            form,
+            [&form] {
+                return form.DownloadProgress &&
+                       SendDlgItemMessageW(form.DownloadProgress, IDC_DOWNLOAD_BAR, PBM_GETPOS, 0,
+                                           0) > 0;
+            },
+            5s));
+        if (row.midway == DownloadCase::TMidway::Cancel)
+            SendMessageW(GetDlgItem(form.DownloadProgress, IDCANCEL), BM_CLICK, 0, 0);
+        else
+            SendMessageW(form.Handle, WM_CLOSE, 0, 0);
+    }
+    ASSERT_TRUE(pumpUntil(
+        form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
+
+    const std::string verified = (folder / row.verified).string();
+    std::vector<std::string> expected;
+    for (std::string line :
+         LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address)) {
+        if (const auto at = line.find("{file}"); at != std::string::npos)
+            line.replace(at, 6, verified);
+        expected.push_back(line);
+    }
+    expected.erase(expected.begin()); // "Begin Update ...", which the download rows do not hold
+    if (row.midway != DownloadCase::TMidway::CloseTheWindow) {
+        const std::vector<std::string> log = LogOf(form);
+        EXPECT_EQ(
+            std::vector<std::string>(log.begin() + static_cast<long>(checked.size()), log.end()),
+            expected);
+    }
+
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder))
+        kept.push_back(entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, row.kept);
+    if (!row.verified.empty()) {
+        EXPECT_TRUE(readFile(folder / row.verified) == ReleaseBytes());
+    }
+    for (const std::string& name : row.existing)
+        EXPECT_EQ(readFile(folder / name), "a file of the user's");
+    switch (row.opened) {
+    case DownloadCase::TOpened::Nothing:
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{});
+        break;
+    case DownloadCase::TOpened::TheFile:
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(verified)});
+        break;
+    case DownloadCase::TOpened::TheAddress:
+        EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(row.editedField)});
+        break;
+    }
+}
+
+// The hash of the release, in a file signed with the real minisign, is
+// believed only through the publisher's key, and verifies what arrives.
+TEST_F(DownloadsFolder, VerifiesTheHashOfASignedFile) {
+    TestWindow window([this](TForm1::UrlOpener opener, std::wstring key) {
+        return std::unique_ptr<TForm1>(
+            std::make_unique<ScratchDownloads>(std::move(opener), std::move(key), folder));
+    });
+    TForm1& form = window.form();
+    form.Show();
+    form.PublisherKeys = ParsePublicKeys(signedrelease::PublicKey()).value();
+    SetWindowTextW(form.LabeledEdit5, Widen(nginxUrl("/signed/update.txt")).c_str());
+    SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    const std::vector<std::string> checked = LogOf(form);
+    EXPECT_NE(std::find(checked.begin(), checked.end(), "Signature Verified"), checked.end());
+    ASSERT_EQ(checked.back(), "Download New File");
+    SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
+    ASSERT_TRUE(pumpUntil(
+        form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
+    const std::string kept = (folder / "release.bin").string();
+    const std::vector<std::string> log = LogOf(form);
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin() + static_cast<long>(checked.size()), log.end()),
+        (std::vector<std::string>{"Begin Download ...", "Download Verified", "File:" + kept}));
+    EXPECT_TRUE(readFile(kept) == signedrelease::Bytes());
+    EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(kept)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VerifiedDownload, testing::ValuesIn(DownloadCases()),
+                         [](const testing::TestParamInfo<DownloadCase>& info) {
+                             return NameOfCase(info.param.name);
+                         });
+
+} // namespace
