@@ -18,7 +18,7 @@ void TDownload::Start(const TWebAddress& address, const TReleaseFile& expected,
     expected_ = expected;
     file_ = std::move(file);
     name_ = name;
-    hash_ = std::make_unique<TSha256>();
+    sink_ = std::make_unique<TDownloadSink>(*file_);
     received_ = 0;
     declined_.reset();
     path_.clear();
@@ -52,13 +52,12 @@ bool TDownload::HeadArrived(const THTTPHead& head) {
 
 bool TDownload::BodyArrived(std::string_view bytes) {
     try {
-        file_->Write(bytes);
+        sink_->Put(bytes);
     } catch (const EDownloadError& error) {
         why_ = error.what();
         declined_ = TOutcome::Failed;
         return false;
     }
-    hash_->Update(bytes);
     received_ += bytes.size();
     listener_->DownloadProgress(received_, expected_.Size);
     return true;
@@ -71,8 +70,8 @@ void TDownload::Redirected(const TWebAddress& to) {
 void TDownload::Ended(THTTPFailure failure, const std::string& why) {
     const TOutcome outcome = outcomeOf(failure, why);
     // Whatever was not kept goes with its temporary file.
+    sink_.reset();
     file_.reset();
-    hash_.reset();
     listener_->DownloadEnded(outcome);
 }
 
@@ -96,7 +95,14 @@ TDownload::TOutcome TDownload::outcomeOf(THTTPFailure failure, const std::string
                std::to_string(expected_.Size);
         return TOutcome::NotVerified;
     }
-    if (const std::string digest = hash_->HexDigest(); digest != expected_.Sha256) {
+    std::string digest;
+    try {
+        digest = sink_->Finish();
+    } catch (const EDownloadError& error) {
+        why_ = error.what();
+        return TOutcome::Failed;
+    }
+    if (digest != expected_.Sha256) {
         why_ = "the file's SHA-256 is " + digest + ", not " + expected_.Sha256;
         return TOutcome::NotVerified;
     }

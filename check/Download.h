@@ -1,8 +1,8 @@
 #pragma once
 
 #include "check/DownloadFile.h"
+#include "check/DownloadSink.h"
 #include "check/Transfer.h"
-#include "trust/Sha256.h"
 #include "version/UpdateInfo.h"
 
 #include <cstdint>
@@ -14,8 +14,9 @@
 // runs beside the window, through an engine and a timer of its own, with the
 // transfer's connect and stall limits and redirect rules but no limit on the
 // whole: a long download takes its time. The bytes are hashed as they arrive
-// and written to a temporary file, which is kept under the file's name only
-// when both match, and removed otherwise.
+// and written to a temporary file (TDownloadSink, beside the window's thread),
+// which is kept under the file's name only when both match, and removed
+// otherwise.
 class TDownload : private THTTPTransfer::TListener {
 public:
     enum class TOutcome {
@@ -72,7 +73,8 @@ private:
     TReleaseFile expected_;
     std::unique_ptr<TDownloadFile> file_;
     std::string name_;
-    std::unique_ptr<TSha256> hash_;
+    // Before the file goes, the sink that writes it goes.
+    std::unique_ptr<TDownloadSink> sink_;
     std::uint64_t received_ = 0;
     // Set when the download itself declines the response.
     std::optional<TOutcome> declined_;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
-# beside a plain libcurl GET, start-up time and memory under Xvfb, and the
-# Windows check's latency beside a plain WinHTTP GET and the Windows program's
-# start-up beside a bare dialog, under Wine.
+# beside a plain libcurl GET, verifying a signature, a verified download beside
+# a plain GET and sha256sum, start-up time and memory under Xvfb, and the
+# Windows check's latency beside a plain WinHTTP GET, the Windows download,
+# and the Windows program's start-up beside a bare dialog, under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,9 @@ build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | gre
 
 echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
 build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
+
+echo "== A verified download of 256 MiB beside a plain GET to disk and sha256sum"
+build-bench/bench/download_bench 2>&1 | grep -E "^[A-Z]|^-"
 
 echo "== Start-up under Xvfb (programs alternated, medians)"
 # Xvfb picks a free display and writes its number once it is ready.
@@ -57,6 +61,11 @@ scripts/wine-prefix.sh start "$prefix"
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
     --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
 grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
+
+echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine"
+scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/download_bench.exe \
+    >"$prefix-download.log" 2>&1
+grep -E "^[A-Z]|^-|ERROR" "$prefix-download.log"
 
 echo "== Windows start-up under Wine and Xvfb (programs alternated, medians)"
 windows_bench=Z:$PWD/build-windows-bench

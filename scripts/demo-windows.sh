@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # The demo on Windows, under Wine: serves sample/update.txt on loopback, signed
-# with a throwaway key pair, and starts the Windows program built with that key
-# and that address (in build-windows-demo), with British regional settings, as
-# the sample writes its date dd/MM/yyyy. With SCREENSHOT=FILE.png, a check runs
-# on a private display and the window is saved (see run-windows.sh).
+# with a throwaway key pair, with a release file whose hash and size its
+# section names (see demo.sh), and starts the Windows program built with that
+# key and that address (in build-windows-demo), with British regional
+# settings, as the sample writes its date dd/MM/yyyy. With SCREENSHOT=FILE.png,
+# a check runs on a private display and the window is saved, and with
+# PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
+# is saved (see run-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh demo
 demo=build-windows-demo
-public_key=$(scripts/sign-sample.sh "$demo")
 
 state=$demo/server
-scripts/serve.sh start "$state" "$PWD/$demo/www"
+mkdir -p "$demo/www"
 trap 'scripts/serve.sh stop "$state"' EXIT
+LIMIT_RATE=2m scripts/serve.sh start "$state" "$PWD/$demo/www"
 port=$(cat "$state/port")
+public_key=$(scripts/sign-sample.sh "$demo" "$port")
 
 # Wine takes the user's regional settings from LC_ALL. The sample is served on
 # loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Serves sample/update.txt on loopback, signed with a throwaway key pair, and
-# starts the program built with that key and that address, so a whole
-# successful check, signature included, can be seen without a web server of
-# your own. The key pair lives in build/demo/keys and is made anew each time.
+# Serves sample/update.txt on loopback, signed with a throwaway key pair, with
+# a release file whose hash and size its section names, and starts the program
+# built with that key and that address, so a whole successful check, signature
+# included, and a verified download can be seen without a web server of your
+# own. The release is sent at 2 MiB a second, so that the download's progress
+# shows. The key pair lives in build/demo/keys and is made anew each time.
 # The sample writes its date as dd/MM/yyyy, so the program reads dates that way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,13 +12,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh demo
 
 demo=build/demo
-public_key=$(scripts/sign-sample.sh "$demo")
 
 # A free loopback port, unless PORT names one: a fixed port may be taken.
 state=$demo/server
-scripts/serve.sh start "$state" "$PWD/$demo/www"
+mkdir -p "$demo/www"
 trap 'scripts/serve.sh stop "$state"' EXIT
+LIMIT_RATE=2m scripts/serve.sh start "$state" "$PWD/$demo/www"
 port=$(cat "$state/port")
+public_key=$(scripts/sign-sample.sh "$demo" "$port")
 
 # LC_ALL would rule over LC_TIME: its value goes to each other category instead.
 if [[ -n ${LC_ALL:-} ]]; then

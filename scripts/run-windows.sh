@@ -4,7 +4,9 @@
 # the build's own Wine prefix. Arguments go to CMake, for example
 # -DUPDATE_CHECKER_INFO_URL=http://host/update.txt. With SCREENSHOT=FILE.png
 # the program runs on a private display instead, a check is run in it, and the
-# window is saved to FILE.png once the check has ended.
+# window is saved to FILE.png once the check has ended; with
+# PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
+# is saved there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,9 +27,11 @@ if [[ -n ${SCREENSHOT:-} ]]; then
     trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
     scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
     output=$(realpath -m "$SCREENSHOT")
+    progress=()
+    [[ -z ${PROGRESS_SCREENSHOT:-} ]] || progress=("Z:$(realpath -m "$PROGRESS_SCREENSHOT")")
     scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
-        "Z:$program" "Z:$output"
-    echo "saved $output"
+        "Z:$program" "Z:$output" "${progress[@]}"
+    echo "saved $output ${PROGRESS_SCREENSHOT:-}"
     exit 0
 fi
 

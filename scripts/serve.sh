@@ -2,6 +2,8 @@
 # serve.sh start|stop STATE_DIR [WEB_ROOT]
 # Serves WEB_ROOT with a private nginx on a loopback port: PORT if set, else a
 # free one. Its config, logs, pid and the port (STATE_DIR/port) live in STATE_DIR.
+# With LIMIT_RATE (nginx's limit_rate, such as 2m), each answer is sent no
+# faster than that, so that a download takes a while.
 set -euo pipefail
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 action=$1
@@ -51,6 +53,7 @@ http {
     server {
         listen 127.0.0.1:$port;
         root $(quoted "$root");
+        limit_rate ${LIMIT_RATE:-0};
     }
 }
 CONF

@@ -89,6 +89,9 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
              SetOption<CURLOPT_ERRORBUFFER>(curl, easy, error_.data()),
              // The connection ends with its request, whatever the server offers.
              SetOption<CURLOPT_FORBID_REUSE>(curl, easy, 1L),
+             // Reads of 128 KiB: a download of hundreds of MiB in few pieces,
+             // in little memory.
+             SetOption<CURLOPT_BUFFERSIZE>(curl, easy, 128L * 1024),
              SetOption<CURLOPT_OPENSOCKETFUNCTION>(curl, easy, &openSocket),
              SetOption<CURLOPT_OPENSOCKETDATA>(curl, easy, static_cast<void*>(this)),
              SetOption<CURLOPT_PREREQFUNCTION>(curl, easy, &connectionStands),

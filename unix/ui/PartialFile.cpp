@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <unistd.h>
 
 namespace {
 
@@ -39,8 +38,10 @@ void PartialFile::Write(std::string_view bytes) {
 }
 
 bool PartialFile::Keep(const std::string& name) {
+    // Flushed to the system, as a browser leaves a download, before it takes
+    // its name: the system writes it to the disk in its own time.
     if (file_.isOpen()) {
-        if (!file_.flush() || fsync(file_.handle()) != 0)
+        if (!file_.flush())
             throw EDownloadError(why(file_.fileName() + " cannot be written", file_));
         file_.close();
     }

@@ -20,7 +20,7 @@
 struct WinHttpEngine::Callback {
     HWND window;
     unsigned long long serial;
-    std::array<char, 16 * 1024> buffer{};
+    std::array<char, 128 * 1024> buffer{};
 };
 
 // One report of WinHTTP's, on its way to the window's thread.

@@ -61,13 +61,12 @@ void PartialFile::Write(std::string_view bytes) {
 }
 
 bool PartialFile::Keep(const std::string& name) {
-    if (file_ != INVALID_HANDLE_VALUE) {
-        if (!FlushFileBuffers(file_))
-            throw EDownloadError(lastError(temporary_ + L" cannot be written"));
-        CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE));
-    }
+    // Closed, its bytes with the system, as a browser leaves a download, before
+    // it takes its name: the system writes it to the disk in its own time.
+    if (file_ != INVALID_HANDLE_VALUE && !CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE)))
+        throw EDownloadError(lastError(temporary_ + L" cannot be written"));
     const std::wstring kept = folder_ + L"\\" + Widen(name);
-    if (!MoveFileExW(temporary_.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary_.c_str(), kept.c_str(), 0)) {
         const DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return false;

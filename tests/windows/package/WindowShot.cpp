@@ -1,11 +1,14 @@
-// window_shot PROGRAM OUTPUT.png
+// window_shot PROGRAM OUTPUT.png [PROGRESS.png]
 // Starts PROGRAM, presses "Check Version", waits for the check to end, and
 // saves the window as the screen shows it to OUTPUT.png: the README's picture
-// of the Windows program. Fails unless the check found a new version.
+// of the Windows program. Fails unless the check found a new version. With
+// PROGRESS.png, it then presses the download button, saves the progress window
+// there once some of the file has arrived, and cancels the download.
 #include "tests/support/windows/ProgramWindow.h"
 #include "windows/ui/resource.h"
 
 #include <chrono>
+#include <commctrl.h>
 #include <iostream>
 #include <windows.h>
 // After windows.h, whose types they use.
@@ -48,11 +51,37 @@ bool savePng(HWND window, const wchar_t* file) {
     return saved;
 }
 
+// The program's progress window, once some of the download has arrived.
+HWND progressWindow(HWND owner) {
+    const auto started = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+        HWND box = nullptr;
+        while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)))
+            if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box) &&
+                SendDlgItemMessageW(box, IDC_DOWNLOAD_BAR, PBM_GETPOS, 0, 0) > 100)
+                return box;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+bool saveProgress(HWND window, const wchar_t* file) {
+    PostMessageW(GetDlgItem(window, IDC_SPEEDBUTTON1), BM_CLICK, 0, 0);
+    const HWND progress = progressWindow(window);
+    if (!progress) {
+        std::cerr << "the download showed no progress\n";
+        return false;
+    }
+    const bool saved = savePng(progress, file);
+    PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    return saved;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: window_shot PROGRAM OUTPUT.png\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: window_shot PROGRAM OUTPUT.png [PROGRESS.png]\n";
         return 2;
     }
     ProgramWindow program(argv[1]);
@@ -76,5 +105,7 @@ int wmain(int argc, wchar_t** argv) {
         std::cerr << "the picture could not be saved\n";
         return 1;
     }
+    if (argc == 4 && !saveProgress(program.window(), argv[3]))
+        return 1;
     return static_cast<int>(program.close());
 }
