@@ -7,26 +7,6 @@
 
 namespace {
 
-const char* signatureLine(TSignatureVerdict verdict) {
-    switch (verdict) {
-    case TSignatureVerdict::Verified:
-        return "Signature Verified";
-    case TSignatureVerdict::Missing:
-        return "Signature Missing";
-    case TSignatureVerdict::NotValid:
-        return "Signature Not Valid";
-    case TSignatureVerdict::ForAnotherFile:
-        return "Signature For Another File";
-    case TSignatureVerdict::Replayed:
-        return "Signature Replayed";
-    case TSignatureVerdict::Expired:
-        return "Signature Expired";
-    case TSignatureVerdict::FromTheFuture:
-        return "Signature From The Future";
-    }
-    return "Signature Not Valid";
-}
-
 std::int64_t secondsSinceEpoch() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -224,7 +204,7 @@ std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fi
     const TSignaturePolicy policy{PublisherKeys, fileName, secondsSinceEpoch(),
                                   NewestSignature(record), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
-    AppendToLog(signatureLine(verified.Verdict));
+    AppendToLog(VerdictLine(verified.Verdict));
     return verified;
 }
 

@@ -1,8 +1,12 @@
 # The Windows installer and the portable zip: `cpack` in a Windows build makes
 # <name>-<version>-win64.exe (NSIS) and <name>-<version>-win64.zip of what
-# `cmake --install` lays out: the program and its licence.
+# `cmake --install` lays out: the program and its licence, and in the zip,
+# which publishers take, not in the installer, which users run, the
+# publisher's tool.
 install(TARGETS program RUNTIME DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+install(TARGETS publisher_tool RUNTIME DESTINATION . COMPONENT publisher)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/WindowsPackageGenerators.cmake")
 
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME "${UPDATE_CHECKER_NAME}")

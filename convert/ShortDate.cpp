@@ -213,29 +213,32 @@ std::string TShortDateFormat::format(TDateTime value) const {
     return text;
 }
 
-TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
+namespace {
+
+// The date in the format's own order; nothing when the text is not one.
+std::optional<TDateTime> shortDate(std::string_view text, const TDateSettings& settings) {
     const std::optional<std::u32string> characters = DecodeUtf8(text);
     if (!characters)
-        fail(text);
+        return std::nullopt;
     DateScanner scan(readable(*characters, settings.format.skipped()));
     const auto [firstSeparator, secondSeparator] = settings.format.separators();
     const auto first = scan.number();
     if (!first || !scan.separator(firstSeparator))
-        fail(text);
+        return std::nullopt;
     const auto second = scan.number();
     if (!second)
-        fail(text);
+        return std::nullopt;
 
     std::optional<DateScanner::Number> third;
     if (!scan.atEnd()) {
         if (!scan.separator(secondSeparator))
-            fail(text);
+            return std::nullopt;
         if (!scan.atEnd()) {
             third = scan.number();
             if (!third)
-                fail(text);
+                return std::nullopt;
             if (!scan.atEnd() && !(scan.separator(secondSeparator) && scan.atEnd()))
-                fail(text);
+                return std::nullopt;
         }
     }
 
@@ -266,8 +269,40 @@ TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
     }
 
     if (!IsValidDate(year, month, day))
-        fail(text);
+        return std::nullopt;
     return EncodeDate(year, month, day);
+}
+
+// A date in ISO 8601's calendar form, yyyy-MM-dd, which reads alike in every
+// regional format; nothing when the text is not one.
+std::optional<TDateTime> isoDate(std::string_view text) {
+    const auto digits = [text](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto year = digits(0, 4);
+    const auto month = digits(5, 2);
+    const auto day = digits(8, 2);
+    if (!year || !month || !day || !IsValidDate(*year, *month, *day))
+        return std::nullopt;
+    return EncodeDate(*year, *month, *day);
+}
+
+} // namespace
+
+TDateTime StrToDate(std::string_view text, const TDateSettings& settings) {
+    if (const auto date = shortDate(text, settings))
+        return *date;
+    if (const auto date = isoDate(text))
+        return *date;
+    fail(text);
 }
 
 std::string DateToStr(TDateTime value, const TDateSettings& settings) {

@@ -60,8 +60,11 @@ struct TDateSettings {
 // number and separator and after the date, and a trailing separator is allowed.
 // Format marks anywhere are ignored; text that is not UTF-8 is no date.
 // Two numbers take the current year; a year of one or two digits is placed within
-// 50 years before to 49 years after the current year. Raises EConvertError on any
-// other text and on a date that does not exist.
+// 50 years before to 49 years after the current year. A text the format does not
+// read may be an ISO 8601 date, yyyy-MM-dd (four-digit year, two-digit month and
+// day), which reads alike in every format, so that one file serves readers in
+// every region. Raises EConvertError on any other text and on a date that does
+// not exist.
 TDateTime StrToDate(std::string_view text, const TDateSettings& settings);
 
 std::string DateToStr(TDateTime value, const TDateSettings& settings);

@@ -3,7 +3,7 @@
 # with a throwaway key pair, with a release file whose hash and size its
 # section names (see demo.sh), and starts the Windows program built with that
 # key and that address (in build-windows-demo), with British regional
-# settings, as the sample writes its date dd/MM/yyyy. With SCREENSHOT=FILE.png,
+# settings (dates dd/MM/yyyy). With SCREENSHOT=FILE.png,
 # a check runs on a private display and the window is saved, and with
 # PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
 # is saved (see run-windows.sh).

@@ -5,7 +5,8 @@
 # included, and a verified download can be seen without a web server of your
 # own. The release is sent at 2 MiB a second, so that the download's progress
 # shows. The key pair lives in build/demo/keys and is made anew each time.
-# The sample writes its date as dd/MM/yyyy, so the program reads dates that way.
+# The sample writes its date yyyy-MM-dd, which the program reads in every
+# regional format; it shows dates in British ones (dd/MM/yyyy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -146,6 +146,31 @@ std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
 
 } // namespace
 
+const char* VerdictLine(TSignatureVerdict verdict) {
+    switch (verdict) {
+    case TSignatureVerdict::Verified:
+        return "Signature Verified";
+    case TSignatureVerdict::Missing:
+        return "Signature Missing";
+    case TSignatureVerdict::NotValid:
+        return "Signature Not Valid";
+    case TSignatureVerdict::ForAnotherFile:
+        return "Signature For Another File";
+    case TSignatureVerdict::Replayed:
+        return "Signature Replayed";
+    case TSignatureVerdict::Expired:
+        return "Signature Expired";
+    case TSignatureVerdict::FromTheFuture:
+        return "Signature From The Future";
+    }
+    return "Signature Not Valid";
+}
+
+std::string_view ContentBeforeSignature(std::string_view file) {
+    SignatureBlock block;
+    return findBlock(file, block) == BlockSearch::Found ? block.content : file;
+}
+
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
     if (sodium_init() < 0)
         return {TSignatureVerdict::NotValid, {}, {}};

@@ -51,6 +51,14 @@ struct TVerifiedFile {
     bool NewerThanAccepted = false;
 };
 
+// The line a check logs for the verdict: "Signature Verified", ...
+const char* VerdictLine(TSignatureVerdict verdict);
+
+// The bytes before the signature block the file ends with, whoever made it;
+// the whole file when it ends with none. A publisher signs, and signs again,
+// these bytes.
+std::string_view ContentBeforeSignature(std::string_view file);
+
 // Verifies a prehashed minisign signature (Ed25519 over the file's BLAKE2b-512
 // hash) and its trusted comment with the policy's keys, then holds the trusted
 // comment's file name and timestamp against the policy. Linear in the file's

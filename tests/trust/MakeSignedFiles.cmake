@@ -6,24 +6,15 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 
-function(run)
-    execute_process(COMMAND "${MINISIGN}" ${ARGN} RESULT_VARIABLE failed OUTPUT_QUIET
-        ERROR_VARIABLE error)
-    if(failed)
-        message(FATAL_ERROR "minisign ${ARGN} failed: ${error}")
-    endif()
-endfunction()
-
-foreach(keys IN ITEMS key other)
-    run(-G -W -f -p "${DIR}/${keys}.pub" -s "${DIR}/${keys}.key")
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../support/MinisignFiles.cmake")
+minisign_keys("${DIR}" key other)
 
 # signed(<name> <content> [minisign arguments...]): signed as update.txt.
 function(signed name content)
     set(folder "${DIR}/${name}")
     file(MAKE_DIRECTORY "${folder}")
     file(WRITE "${folder}/update.txt" "${content}")
-    run(-S -s "${DIR}/key.key" -m "${folder}/update.txt" ${ARGN})
+    minisign(-S -s "${DIR}/key.key" -m "${folder}/update.txt" ${ARGN})
     file(READ "${folder}/update.txt.minisig" block)
     file(WRITE "${DIR}/${name}.signed" "${content}${block}")
 endfunction()

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[update]<ver>1.2.3.4</ver><date></date>[/update]",
                     "[update]<ver>1.2.3.4</ver><date>1/1/\n2025</date>[/update]",
                     "[update]<ver>1.2.3.4</ver><date>31/2/2025</date>[/update]",
-                    "[update]<ver>1.2.3.4</ver><date>2025-01-01</date>[/update]"));
+                    "[update]<ver>1.2.3.4</ver><date>2025-02-30</date>[/update]"));
 
 TEST(ParseUpdateInfo, ChangesNothingWhenAStepFails) {
     TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};

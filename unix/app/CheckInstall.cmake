@@ -6,7 +6,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file IN ITEMS bin/${NAME} share/applications/${APP_ID}.desktop
+foreach(file IN ITEMS bin/${NAME} bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz
+        share/applications/${APP_ID}.desktop
         share/icons/hicolor/scalable/apps/${NAME}.svg share/metainfo/${APP_ID}.metainfo.xml
         share/man/man1/${NAME}.1.gz share/doc/${NAME}/copyright share/doc/${NAME}/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")

@@ -21,13 +21,6 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The desktop's downloads folder, as the XDG user folders name it.
-void makeDownloadsFolder(const QString& folder) {
-    QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("user-dirs.dirs"));
-    QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
-}
-
 } // namespace
 
 class DownloadTest : public QObject {
@@ -52,7 +45,7 @@ void DownloadTest::downloadsAsTheTableSays() {
     QFETCH(int, index);
     const DownloadCase& row = DownloadCases().at(static_cast<std::size_t>(index));
     QTemporaryDir downloads;
-    makeDownloadsFolder(downloads.path());
+    MakeDownloadsFolder(downloads.path());
     for (const std::string& name : row.existing) {
         QFile existing(QDir(downloads.path()).filePath(QString::fromStdString(name)));
         QVERIFY(existing.open(QIODevice::WriteOnly));
@@ -123,7 +116,7 @@ void DownloadTest::downloadsAsTheTableSays() {
 // believed only through the publisher's key, and verifies what arrives.
 void DownloadTest::verifiesTheHashOfASignedFile() {
     QTemporaryDir downloads;
-    makeDownloadsFolder(downloads.path());
+    MakeDownloadsFolder(downloads.path());
     QList<QUrl> opened;
     TestForm form(ParsePublicKeys(signedrelease::PublicKey()).value(),
                   [&opened](const QUrl& url) { opened << url; });

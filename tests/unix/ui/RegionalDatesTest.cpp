@@ -47,8 +47,9 @@ void RegionalDatesTest::readsEveryLocalesDates_data() {
             << locale;
 }
 
-// Whatever the desktop's regional format, the program reads the dates it shows
-// and the dates a publisher writes with ASCII digits in that format's order.
+// Whatever the desktop's regional format, the program reads the dates it shows,
+// the dates a publisher writes with ASCII digits in that format's order, and
+// the ISO dates a publisher writes for readers of every region.
 void RegionalDatesTest::readsEveryLocalesDates() {
     QFETCH(QLocale, locale);
     const TDateSettings settings{ShortDateFormatOf(locale), 2026};
@@ -79,6 +80,7 @@ void RegionalDatesTest::readsEveryLocalesDates() {
                                  QString::fromUcs4(&second, 1) + fields[2])
                                     .toStdString();
     QVERIFY2(reads(written), written.c_str());
+    QVERIFY(reads("2024-03-15"));
 }
 
 QTEST_GUILESS_MAIN(RegionalDatesTest)

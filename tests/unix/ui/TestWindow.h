@@ -5,6 +5,8 @@
 #include "unix/net/CurlEngine.h"
 #include "unix/ui/Unit1.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <utility>
@@ -32,6 +34,14 @@ private:
     QTemporaryDir folder_;
     ScopedEnvironment config_;
 };
+
+// Makes the folder the desktop's downloads folder, as the XDG user folders of
+// the test's scratch settings name it.
+inline void MakeDownloadsFolder(const QString& folder) {
+    QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + folder.toUtf8() + "\"\n");
+}
 
 // QTEST_MAIN, with the settings in a scratch folder from the start.
 #define WINDOW_TEST_MAIN(TestObject)                                                               \

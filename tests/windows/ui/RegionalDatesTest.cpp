@@ -38,4 +38,10 @@ TEST(RegionalDates, WriteAsWindowsDoesAndReadBackTheSameDay) {
     }
 }
 
+// A publisher's ISO date reads as the same day whatever the regional settings.
+TEST(RegionalDates, ReadISODatesInEveryRegion) {
+    EXPECT_EQ(StrToDate("2026-03-15", UserDateSettings()), EncodeDate(2026, 3, 15));
+    EXPECT_EQ(StrToDate("2024-02-29", UserDateSettings()), EncodeDate(2024, 2, 29));
+}
+
 } // namespace

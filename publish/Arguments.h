@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Raised for arguments the tool does not understand.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command's arguments: its words, and its options "--name VALUE", each
+// given at most once unless the command says it may be repeated.
+class TArguments {
+public:
+    // Raises EUsageError for an option not in `options`, one without a value,
+    // or one given twice that may not be.
+    TArguments(const std::vector<std::string>& arguments, const std::vector<std::string>& options,
+               const std::vector<std::string>& repeated = {});
+
+    const std::vector<std::string>& Words() const { return words_; }
+    std::optional<std::string> Option(const std::string& name) const;
+    std::vector<std::string> Options(const std::string& name) const;
+    // Raises EUsageError when the option is missing.
+    std::string Required(const std::string& name) const;
+
+private:
+    std::vector<std::string> words_;
+    std::multimap<std::string, std::string> options_;
+};
