@@ -30,10 +30,11 @@ program=$scratch/usr/bin/$(dpkg-deb -f "$deb" Package)
 dynamic=$(readelf -dW "$program")
 symbols=$(readelf --dyn-syms -W "$program")
 grep -q "BIND_NOW" <<<"$dynamic" || fail "the program's relocations are not bound at start (BIND_NOW)"
-readelf -lW "$program" | grep -q "GNU_RELRO" || fail "the program has no read-only relocations"
-readelf -hW "$program" | grep -q "DYN" || fail "the program is not position-independent"
+grep -q "GNU_RELRO" <<<"$(readelf -lW "$program")" || fail "the program has no read-only relocations"
+grep -q "DYN" <<<"$(readelf -hW "$program")" || fail "the program is not position-independent"
 grep -q "__stack_chk_fail" <<<"$symbols" || fail "the program has no stack protector"
-grep -v "__stack_chk_fail" <<<"$symbols" | grep -q "_chk@" || fail "the program has no fortified functions"
+# __printf_chk and the like; __stack_chk_fail does not end so.
+grep -q "_chk@" <<<"$symbols" || fail "the program has no fortified functions"
 echo "The program is hardened: BIND_NOW, RELRO, PIE, stack protector, fortified functions"
 
 shown=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \

@@ -19,7 +19,7 @@ title=$(setting CPACK_PACKAGE_INSTALL_DIRECTORY)
     { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 installer=$(find "$scratch" -maxdepth 1 -name '*-win64.exe' | head -n 1)
 [[ -n $installer ]] || fail "cpack made no installer"
-x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'pei-x86-64' ||
+grep -q 'pei-x86-64' <<<"$(x86_64-w64-mingw32-objdump -f "$installer")" ||
     fail "the installer is not a 64-bit program"
 folder="$prefix/drive_c/Program Files/$title"
 key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$name"
