@@ -18,4 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Nothing beside the system's own DLLs: the C and C++ run-times are linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No time of linking in the file's header, so that two builds of one commit
+# give the same file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -3,6 +3,10 @@
 # Warnings, and the sanitizers when asked for: each target links this.
 add_library(project_flags INTERFACE)
 target_compile_options(project_flags INTERFACE -Wall -Wextra -Wpedantic)
+# The folders a build happens in are mapped away, so that two builds of one
+# commit in two folders give the same files.
+target_compile_options(project_flags INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 
 option(UPDATE_CHECKER_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(UPDATE_CHECKER_SANITIZE)

@@ -19,8 +19,10 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${UPDATE_CHECKER_NAME}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 # A 64-bit installer, into the 64-bit Program Files: Debian's NSIS makes 32-bit
-# ones unless told otherwise.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# ones unless told otherwise. The installer keeps no file's time: cpack writes
+# some of the files it packs as it packs, so their times would differ between
+# two builds of one commit; installed files take the time they are installed.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "${UPDATE_CHECKER_TITLE}")
 set(CPACK_NSIS_PACKAGE_NAME "${UPDATE_CHECKER_TITLE}")
@@ -33,4 +35,5 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start menu's shortcut to the program.
 set(CPACK_PACKAGE_EXECUTABLES "${UPDATE_CHECKER_NAME}" "${UPDATE_CHECKER_TITLE}")
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)
+include("${CMAKE_CURRENT_LIST_DIR}/Authenticode.cmake")
 include(CPack)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a purpose needs: "run" to build and start the
 # program, "demo" to serve it a sample file too, "package" to make its Debian
-# package, "windows" to cross-build the Windows program and test it under
-# Wine, "test" to build and run every test, "bench" for the benchmarks, "icon" to
-# make the Windows icon.
+# package, "windows" to cross-build the Windows program, sign it and test it
+# under Wine, "reproduce" to build the packages twice and compare them, "test"
+# to build and run every test, "bench" for the benchmarks, "icon" to make the
+# Windows icon.
 # Asks apt only when something is missing, and leaves no system service running
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
@@ -13,8 +14,9 @@ run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev c
 demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file lintian)
 windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf automake libtool dpkg-dev nginx-light openssl
-    googletest xvfb nsis)
-test=("${demo[@]}" "${package[@]}" "${windows[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
+    googletest xvfb nsis osslsigncode)
+reproduce=("${package[@]}" "${windows[@]}" git diffoscope)
+test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
     desktop-file-utils)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 icon=(librsvg2-bin coreutils)
@@ -24,11 +26,12 @@ run) wanted=("${run[@]}") ;;
 demo) wanted=("${demo[@]}") ;;
 package) wanted=("${package[@]}") ;;
 windows) wanted=("${windows[@]}") ;;
+reproduce) wanted=("${reproduce[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
 icon) wanted=("${icon[@]}") ;;
 *)
-    echo "usage: $0 run|demo|package|windows|test|bench|icon" >&2
+    echo "usage: $0 run|demo|package|windows|reproduce|test|bench|icon" >&2
     exit 2
     ;;
 esac

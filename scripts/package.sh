@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode (build-release/) and makes the
-# Debian package build-release/update-checker_<version>_<arch>.deb.
+# Debian package build-release/update-checker_<version>_<arch>.deb, the same
+# bytes from the same commit wherever and whenever it is built.
 # Arguments go to CMake, for example -DUPDATE_CHECKER_INFO_URL=https://host/update.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The modes of what is built do not depend on the caller's umask, as under
+# dpkg-buildpackage.
+umask 022
 
 scripts/install-deps.sh package
 # Debian's hardening: stack protector, fortified functions, read-only
@@ -15,5 +19,7 @@ flags() {
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" "$@" >/dev/null
-cmake --build build-release -j"$(nproc)" --target update-checker
+cmake --build build-release -j"$(nproc)"
+# Every time in the package is the time of the commit it is built from.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 (cd build-release && cpack -G DEB)

@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the fuzz targets
 # briefly, the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the whole suite again in a build that verifies signatures, from a copy of the
-# checkout whose path holds a blank, then the Debian package and the demo, and
-# last the Windows build's tests under Wine.
+# checkout whose path holds a blank, then the Debian package and the demo, the
+# Windows build's tests under Wine (Authenticode signing among them), and last
+# two builds of the commit compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,4 +59,7 @@ step "The demo, from a path with a blank, under regional settings other than the
 
 step "The Windows build, its tests under Wine"
 scripts/windows.sh
+
+step "Two builds of this commit, in two folders at two times, compared"
+scripts/reproduce.sh
 step "All passed"

@@ -16,9 +16,12 @@ done
 ((${#wanted[@]})) || exit 0
 
 # autotools cannot build in a folder whose path holds a blank: a scratch folder
-# does the work, PREFIX keeps the result.
+# does the work, PREFIX keeps the result. Its name is mapped away in what is
+# compiled, so that the programs linked with these libraries are the same
+# bytes wherever they are built.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export CFLAGS="-O2 -ffile-prefix-map=$scratch=." CXXFLAGS="-O2 -ffile-prefix-map=$scratch=."
 # The sources come through an apt configuration of their own, from the archive
 # this machine installs its packages from, so that the machine's own sources
 # and lists stay as they were.

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# windows-package.sh BUILD_DIR [CMAKE-ARGUMENTS...]
+# Installs what is missing and cross-builds the Windows program in release
+# mode into BUILD_DIR with MinGW-w64: the program and the publisher's tool in
+# app/ and publish/, the installer and the portable zip beside them, the same
+# bytes from the same commit wherever and whenever they are built. libsodium
+# is built for Windows from Debian's own source package once, and kept in
+# BUILD_DIR/libraries. Arguments go to CMake, for example the Authenticode
+# settings (cmake/Authenticode.cmake).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The modes of what is built do not depend on the caller's umask.
+umask 022
+build=$1
+shift
+
+scripts/install-deps.sh windows
+libraries=$PWD/$build/libraries
+scripts/windows-libraries.sh "$libraries" libsodium
+
+echo "== The Windows build"
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF --no-warn-unused-cli "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+echo "== The installer and the portable zip"
+# Every time in them is the time of the commit they are built from, and the
+# zip, which keeps local times, keeps them in UTC, whatever the caller's zone.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+(cd "$build" && TZ=UTC cpack >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
+ls "$build"/*-win64.exe "$build"/*-win64.zip
