@@ -100,7 +100,6 @@ protected:
 };
 
 void VerifiedDownload(benchmark::State& state) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     BenchForm form;
     form.PublisherKeys.clear();
     form.NewInfo.URL = server().url();

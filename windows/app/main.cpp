@@ -5,7 +5,6 @@
 #include "windows/ui/Unit1.h"
 
 #include <exception>
-#include <objbase.h>
 #include <windows.h>
 
 namespace {
@@ -26,19 +25,13 @@ int runWindow() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // The shell's handlers of web addresses may be COM objects, which need the
-    // thread in an apartment of its own.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    int status = 1;
     try {
-        status = runWindow();
+        return runWindow();
     } catch (const std::exception& error) {
         const std::string why = std::string("The program cannot go on: ") + error.what();
         WriteDiagnostic(why);
         MessageBoxW(nullptr, Widen(why).c_str(), Widen(BuildSettings::kTitle).c_str(),
                     MB_OK | MB_ICONERROR);
+        return 1;
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
-    return status;
 }

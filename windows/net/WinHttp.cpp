@@ -2,20 +2,22 @@
 
 #include "check/HTTPError.h"
 #include "windows/ErrorText.h"
+#include "windows/SystemLibrary.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
 template <typename Function> void resolve(HMODULE module, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    function = ProcedureOf<std::remove_pointer_t<Function>>(module, name);
     if (!function)
         throw EHTTPError(THTTPFailure::Other, std::string("WinHTTP lacks ") + name);
 }
 
 WinHttpApi load() {
     WinHttpApi api{};
-    api.module = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    api.module = LoadSystemLibrary(L"winhttp.dll");
     if (!api.module)
         throw EHTTPError(THTTPFailure::Other,
                          "WinHTTP cannot be loaded: " + ErrorWords(GetLastError()));

@@ -3,6 +3,7 @@
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
+#include "windows/ui/Shell.h"
 
 #include <algorithm>
 #include <random>
@@ -86,8 +87,7 @@ std::string PartialFile::Path() const {
 // Without them, as under Wine, the file is kept as it is.
 void PartialFile::markAsDownloaded() const {
     IAttachmentExecute* attachment = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AttachmentServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&attachment))))
+    if (FAILED(CreateComObject(CLSID_AttachmentServices, IID_PPV_ARGS(&attachment))))
         return;
     const std::wstring source = Widen(source_);
     HRESULT result = attachment->SetClientGuid(kClientGuid);

@@ -9,17 +9,17 @@
 #include "windows/net/WindowTimer.h"
 #include "windows/ui/PartialFile.h"
 #include "windows/ui/RegionalDates.h"
+#include "windows/ui/Shell.h"
 #include "windows/ui/resource.h"
 
 #include <cmath>
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 #include <utility>
 
 namespace {
 
 const COLORREF kSilver = RGB(192, 192, 192);
+constexpr UINT kAddHint = WM_APP + 1;
 
 // When the executable was last written, in local time.
 TDateTime lastWritten(const std::wstring& file) {
@@ -78,17 +78,8 @@ TForm1::~TForm1() {
 }
 
 TForm1::UrlOpener TForm1::ShellOpener() {
-    return [](HWND owner, const std::wstring& url) {
-        // No error box of the shell's: the program reports nothing of an open.
-        SHELLEXECUTEINFOW open{};
-        open.cbSize = sizeof open;
-        open.fMask = SEE_MASK_FLAG_NO_UI;
-        open.hwnd = owner;
-        open.lpVerb = L"open";
-        open.lpFile = url.c_str();
-        open.nShow = SW_SHOWNORMAL;
-        ShellExecuteExW(&open);
-    };
+    // The program reports nothing of an open: it shows no error box either.
+    return [](HWND owner, const std::wstring& url) { OpenWithShell(owner, url); };
 }
 
 INT_PTR CALLBACK TForm1::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -122,6 +113,9 @@ INT_PTR TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(context, kSilver);
         return reinterpret_cast<INT_PTR>(silver_);
     }
+    case kAddHint:
+        addHint();
+        return TRUE;
     case WM_CLOSE:
         // A check waiting for its transfer ends now rather than outliving the window.
         FormClosing();
@@ -225,17 +219,6 @@ void TForm1::FormCreate() {
         SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Handle;
-    tool.uId = reinterpret_cast<UINT_PTR>(SpeedButton1);
-    std::wstring tip = L"Download Now ...";
-    tool.lpszText = tip.data();
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 
     const std::wstring executable = programFile();
     TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), lastWritten(executable));
@@ -251,6 +234,24 @@ void TForm1::Show() {
     FormShow();
     ShowWindow(Handle, SW_SHOWNORMAL);
     SetForegroundWindow(Handle);
+    // Nothing needs the hint before the pointer rests on the button.
+    PostMessageW(Handle, kAddHint, 0, 0);
+}
+
+void TForm1::addHint() {
+    if (tooltip_)
+        return;
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Handle;
+    tool.uId = reinterpret_cast<UINT_PTR>(SpeedButton1);
+    std::wstring tip = L"Download Now ...";
+    tool.lpszText = tip.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool TForm1::PreTranslate(MSG& message) {
@@ -316,12 +317,7 @@ void TForm1::ReportFailure(const std::string& line) {
 }
 
 std::wstring TForm1::DownloadsFolder() const {
-    wchar_t* folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &folder)))
-        path = folder;
-    CoTaskMemFree(folder);
-    return path;
+    return KnownFolderPath(FOLDERID_Downloads);
 }
 
 std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source,
@@ -360,9 +356,7 @@ void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t rec
     if (!IsWindowVisible(DownloadProgress))
         ShowWindow(DownloadProgress, SW_SHOWNORMAL);
     // The taskbar button shows it too, where Windows has one to show it on.
-    if (!taskbar_ &&
-        SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_PPV_ARGS(&taskbar_))) &&
+    if (!taskbar_ && SUCCEEDED(CreateComObject(CLSID_TaskbarList, IID_PPV_ARGS(&taskbar_))) &&
         FAILED(taskbar_->HrInit()))
         std::exchange(taskbar_, nullptr)->Release();
     if (taskbar_)

@@ -73,6 +73,7 @@ private:
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(int control);
     void placeAtFormUnits();
+    void addHint();
     void FormCreate();
     void FormShow();
 

@@ -1,7 +1,8 @@
 // startup_probe RUNS PROGRAM...
 // Starts each program RUNS times, the programs alternated, and prints for each
 // the median time from starting its process to its window being visible, and
-// the median of its peak working set once shown.
+// the median of its peak working set once shown and idle (what a program
+// leaves until its window shows counts too).
 #include "tests/support/windows/ProgramWindow.h"
 #include "windows/Text.h"
 
@@ -28,6 +29,7 @@ bool startOnce(const std::wstring& program, Start& start) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
     if (!started.window())
         return false;
+    WaitForInputIdle(started.process(), 5000);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(started.process(), &memory, sizeof memory);

@@ -50,17 +50,11 @@ bool pumpUntil(TForm1& form, const std::function<bool()>& done, milliseconds atM
     return true;
 }
 
-// A downloads folder of the test's own, and COM for the attachment services.
+// A downloads folder of the test's own.
 class DownloadsFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        CoUninitialize();
-    }
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
 
     // The window, with this downloads folder.
     TestWindow::Maker inFolder() const {

@@ -6,6 +6,7 @@
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
+#include <commctrl.h>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,36 @@ TEST(Window, StartsWithItsOwnVersionDateAndAddress) {
     for (HWND empty : {form.LabeledEdit1, form.LabeledEdit2, form.LabeledEdit3, form.Memo1})
         EXPECT_EQ(TextOf(empty), "");
     EXPECT_EQ(TextOf(form.SpeedButton1), "\u2193");
+}
+
+// The hint is added once the window shows, from the message loop.
+TEST(Window, TheDownloadButtonHasItsHintOnceShown) {
+    TestWindow window;
+    TForm1& form = window.form();
+    form.Show();
+    Pump(form);
+    HWND tooltip = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND candidate, LPARAM found) {
+            wchar_t name[64] = {};
+            GetClassNameW(candidate, name, 64);
+            if (std::wstring(name) != TOOLTIPS_CLASSW)
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tooltip));
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(GetWindow(tooltip, GW_OWNER), form.Handle);
+    wchar_t text[80] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form.Handle;
+    tool.uId = reinterpret_cast<UINT_PTR>(form.SpeedButton1);
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(Narrow(text), "Download Now ...");
 }
 
 TEST(Window, IsAFixedDialogOfTheFormsSize) {
