@@ -5,36 +5,58 @@
 #include "trust/Base64.h"
 #include "windows/ErrorText.h"
 #include "windows/Text.h"
-#include "windows/net/MessageWindow.h"
 #include "windows/net/WinHttp.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 // What WinHTTP's threads share with the engine about one request: the window
-// its reports go to and the buffer it reads into. It lives until WinHTTP closes
-// the request's handle, which may be after the engine has moved on.
+// its reports go to, the buffer it reads into and how many pieces of the body
+// wait for the window. It lives until WinHTTP closes the request's handle,
+// which may be after the engine has moved on.
 struct WinHttpEngine::Callback {
+    Callback(HWND window, UINT_PTR engine, unsigned long long serial)
+        : window(window), engine(engine), serial(serial) {}
+
     HWND window;
+    UINT_PTR engine; // the engine's number on the window
     unsigned long long serial;
     std::array<char, 128 * 1024> buffer{};
+    std::mutex mutex;
+    int waiting = 0;     // pieces posted and not yet taken
+    bool paused = false; // reading waits for the window to take some
 };
 
 // One report of WinHTTP's, on its way to the window's thread.
-struct WinHttpEngine::Report {
+struct WinHttpEngine::Report : TPosted {
+    enum class Kind {
+        AddressFound,
+        Sending,
+        Head,
+        Body,
+        Ended,       // the whole body has come, or WinHTTP's answer is refused
+        Certificate, // the server's certificate failed: `error` holds why
+        Failed,      // WinHTTP's `error`, in `step` if it was one the engine took
+    };
+    Report(unsigned long long serial, Kind kind) : serial(serial), kind(kind) {}
+
     unsigned long long serial;
-    DWORD status;
-    DWORD error = 0; // or, when data is available, how much
+    Kind kind;
+    DWORD error = 0;
+    const char* step = nullptr;
+    THTTPFailure failure = THTTPFailure::None;
+    std::string why;
+    THTTPHead head;
     std::string data;
 };
-
 namespace {
 
-constexpr UINT kReportMessage = WM_APP + 1;
-constexpr wchar_t kWindowClass[] = L"UpdateCheckerWinHttpEngine";
+// How many pieces of the body WinHTTP reads ahead of the window: 512 KiB.
+constexpr int kPiecesAhead = 4;
 
 // WinHTTP's own words for an error, with its number.
 std::string errorText(DWORD error) {
@@ -171,18 +193,11 @@ void WinHttpEngine::HandleCloser::operator()(HINTERNET handle) const {
 
 WinHttpEngine::~WinHttpEngine() {
     Cancel();
-    if (!window_)
-        return;
-    MSG message;
-    while (PeekMessageW(&message, window_, kReportMessage, kReportMessage, PM_REMOVE))
-        delete reinterpret_cast<Report*>(message.lParam);
-    DestroyWindow(window_);
 }
 
 void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     const WinHttpApi& winhttp = WinHttp();
-    if (!window_)
-        window_ = MakeMessageWindow(kWindowClass, &windowProc, this);
+    const HWND window = Window();
     // The check's own reading of the address: WinHttpCrackUrl of Wine's
     // cannot read an IPv6 literal.
     const TWebAddress address = ParseWebAddress(request.URL);
@@ -207,14 +222,19 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
         close();
         throw EHTTPError(THTTPFailure::Other, why);
     };
-    session_.reset(winhttp.Open(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
-                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-    if (!session_)
-        fail("WinHTTP cannot open a session");
-    if (winhttp.SetStatusCallback(session_.get(), &onStatus,
-                                  WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
-                                  0) == WINHTTP_INVALID_STATUS_CALLBACK)
-        fail("WinHTTP cannot report on the transfer");
+    if (!session_ || userAgent != userAgent_) {
+        session_.reset(winhttp.Open(userAgent.c_str(), proxyAccess(), WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+        if (!session_)
+            fail("WinHTTP cannot open a session");
+        if (winhttp.SetStatusCallback(session_.get(), &onStatus,
+                                      WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
+                                      0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+            session_.reset();
+            fail("WinHTTP cannot report on the transfer");
+        }
+        userAgent_ = userAgent;
+    }
     connection_.reset(winhttp.Connect(session_.get(), host.c_str(), port, 0));
     request_.reset(connection_
                        ? winhttp.OpenRequest(connection_.get(), L"GET", path.c_str(), L"HTTP/1.0",
@@ -223,7 +243,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
                        : nullptr);
     if (!request_)
         fail("WinHTTP cannot make the request");
-    callback_ = new Callback{window_, ++serial_};
+    callback_ = new Callback(window, Number(), ++serial_);
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(callback_);
     if (!winhttp.SetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context,
                            sizeof context)) {
@@ -260,7 +280,60 @@ void WinHttpEngine::Cancel() {
     close();
 }
 
-void CALLBACK WinHttpEngine::onStatus(HINTERNET, DWORD_PTR context, DWORD status,
+// On WinHTTP's thread: the head as the engine contract has it, or why it is
+// refused.
+void WinHttpEngine::readHead(HINTERNET request, Report& report) {
+    // WinHTTP takes what is not HTTP for an HTTP/0.9 answer; libcurl, and the check, do not.
+    const std::optional<std::wstring> version = header(request, WINHTTP_QUERY_VERSION);
+    report.kind = Report::Kind::Ended;
+    report.failure = THTTPFailure::NotHttp;
+    if (!version || version->rfind(L"HTTP/1.", 0) != 0) {
+        report.why = "the server's answer is not HTTP/1";
+        return;
+    }
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!WinHttp().QueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                                WINHTTP_NO_HEADER_INDEX)) {
+        report.why = lastError("WinHTTP gave no status");
+        return;
+    }
+    THTTPHead& head = report.head;
+    head.Status = static_cast<long>(status);
+    // Windows refuses a larger head itself; Wine cuts its long lines instead.
+    head.Size = header(request, WINHTTP_QUERY_RAW_HEADERS_CRLF).value_or(L"").size();
+    if (head.Size > kMaxHeadSize) {
+        report.failure = THTTPFailure::HeadTooLarge;
+        report.why =
+            "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes";
+        return;
+    }
+    if (const auto location = header(request, WINHTTP_QUERY_LOCATION))
+        head.Location = wireBytes(*location);
+    head.DeclaredLength = declaredLength(request);
+    report.kind = Report::Kind::Head;
+    report.failure = THTTPFailure::None;
+}
+
+// On WinHTTP's thread: asks what has arrived, to read that (a read of more
+// waits, under Wine, until that much has arrived, and a trickle would look
+// like silence); false, with the error in `report`, when WinHTTP refuses.
+bool WinHttpEngine::askWhatArrived(HINTERNET request, Report& report) {
+    if (WinHttp().QueryDataAvailable(request, nullptr))
+        return true;
+    report.kind = Report::Kind::Failed;
+    report.error = GetLastError();
+    report.step = "WinHTTP cannot read the body";
+    return false;
+}
+
+// WinHTTP's reports, on its threads. The steps that need nothing of the
+// window's (receiving the response, reading the head, asking what has arrived
+// and reading it) are taken here, so that the window's thread is never waited
+// for: it takes what has come, and WinHTTP reads at most kPiecesAhead pieces of
+// the body ahead of it.
+void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWORD status,
                                       LPVOID information, DWORD length) {
     auto* callback = reinterpret_cast<Callback*>(context);
     if (!callback)
@@ -269,122 +342,132 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET, DWORD_PTR context, DWORD status
         delete callback;
         return;
     }
-    auto report = std::make_unique<Report>(Report{callback->serial, status, 0, {}});
+    using Kind = Report::Kind;
+    auto report = std::make_unique<Report>(callback->serial, Kind::Failed);
+    bool readOn = false;
     switch (status) {
     case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
+        report->kind = Kind::AddressFound;
+        break;
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
+        report->kind = Kind::Sending;
+        break;
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        if (WinHttp().ReceiveResponse(request, nullptr))
+            return;
+        report->error = GetLastError();
+        report->step = "WinHTTP cannot receive the response";
+        break;
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+        readHead(request, *report);
+        readOn = report->kind == Kind::Head;
         break;
-    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-        report->error = *static_cast<const DWORD*>(information);
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
+        const DWORD available = *static_cast<const DWORD*>(information);
+        if (available == 0) {
+            report->kind = Kind::Ended;
+            break;
+        }
+        if (WinHttp().ReadData(request, callback->buffer.data(),
+                               std::min<DWORD>(available, callback->buffer.size()), nullptr))
+            return;
+        report->error = GetLastError();
+        report->step = "WinHTTP cannot read the body";
         break;
+    }
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+        if (length == 0) {
+            report->kind = Kind::Ended;
+            break;
+        }
+        report->kind = Kind::Body;
         report->data.assign(static_cast<const char*>(information), length);
+        {
+            const std::lock_guard lock(callback->mutex);
+            readOn = ++callback->waiting < kPiecesAhead;
+            callback->paused = !readOn;
+        }
         break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
         report->error = static_cast<const WINHTTP_ASYNC_RESULT*>(information)->dwError;
         break;
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+        report->kind = Kind::Certificate;
         report->error = *static_cast<const DWORD*>(information);
         break;
     default:
         return;
     }
-    if (PostMessageW(callback->window, kReportMessage, 0, reinterpret_cast<LPARAM>(report.get())))
-        report.release();
+    // The report goes first: what the next step reports comes after it.
+    const HWND window = callback->window;
+    const UINT_PTR engine = callback->engine;
+    const unsigned long long serial = callback->serial;
+    Post(window, engine, std::move(report));
+    if (readOn) {
+        auto failure = std::make_unique<Report>(serial, Kind::Failed);
+        if (!askWhatArrived(request, *failure))
+            Post(window, engine, std::move(failure));
+    }
 }
 
-LRESULT CALLBACK WinHttpEngine::windowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-    auto* engine = OwnerOf<WinHttpEngine>(window);
-    if (message == kReportMessage) {
-        const std::unique_ptr<Report> report(reinterpret_cast<Report*>(lParam));
-        // Reports of a request that has ended are old news.
-        if (engine && engine->observer_ && report->serial == engine->serial_)
-            engine->handle(*report);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+void WinHttpEngine::Delivered(std::unique_ptr<TPosted> posted) {
+    const auto& report = static_cast<const Report&>(*posted);
+    // Reports of a request that has ended are old news.
+    if (observer_ && report.serial == serial_)
+        handle(report);
 }
 
 void WinHttpEngine::handle(const Report& report) {
-    switch (report.status) {
-    case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
+    using Kind = Report::Kind;
+    switch (report.kind) {
+    case Kind::AddressFound:
         observer_->AddressFound();
         break;
-    case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
+    case Kind::Sending:
         // After TLS's handshake, as libcurl's "connected" is.
         if (!std::exchange(connected_, true))
             observer_->Connected();
         break;
-    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        if (!WinHttp().ReceiveResponse(request_.get(), nullptr))
-            end(THTTPFailure::Other, lastError("WinHTTP cannot receive the response"));
-        break;
-    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-        headArrived();
-        break;
-    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-        if (report.error == 0)
-            end(THTTPFailure::None, {});
-        else if (!WinHttp().ReadData(request_.get(), callback_->buffer.data(),
-                                     std::min<DWORD>(report.error, callback_->buffer.size()),
-                                     nullptr))
-            end(failureOf(GetLastError(), connected_), lastError("WinHTTP cannot read the body"));
-        break;
-    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-        if (report.data.empty())
-            end(THTTPFailure::None, {});
-        else if (observer_->BodyArrived(report.data))
-            readMore();
-        else
+    case Kind::Head:
+        if (!observer_->HeadArrived(report.head))
             stop();
         break;
-    case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+    case Kind::Body:
+        if (!observer_->BodyArrived(report.data))
+            stop();
+        else
+            bodyTaken();
+        break;
+    case Kind::Ended:
+        end(report.failure, report.why);
+        break;
+    case Kind::Certificate:
         certificateFailure_ = report.error;
         break;
-    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-        end(certificateFailure_ ? THTTPFailure::TlsFailed : failureOf(report.error, connected_),
-            certificateFailure_
-                ? certificateText(certificateFailure_) + " (" + errorText(report.error) + ")"
-                : errorText(report.error));
+    case Kind::Failed:
+        if (report.step)
+            end(failureOf(report.error, connected_),
+                std::string(report.step) + ": " + errorText(report.error));
+        else
+            end(certificateFailure_ ? THTTPFailure::TlsFailed : failureOf(report.error, connected_),
+                certificateFailure_
+                    ? certificateText(certificateFailure_) + " (" + errorText(report.error) + ")"
+                    : errorText(report.error));
         break;
     }
 }
 
-void WinHttpEngine::headArrived() {
-    // WinHTTP takes what is not HTTP for an HTTP/0.9 answer; libcurl, and the check, do not.
-    const std::optional<std::wstring> version = header(request_.get(), WINHTTP_QUERY_VERSION);
-    if (!version || version->rfind(L"HTTP/1.", 0) != 0)
-        return end(THTTPFailure::NotHttp, "the server's answer is not HTTP/1");
-    THTTPHead head;
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!WinHttp().QueryHeaders(
-            request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-        return end(THTTPFailure::NotHttp, lastError("WinHTTP gave no status"));
-    head.Status = static_cast<long>(status);
-    // Windows refuses a larger head itself; Wine cuts its long lines instead.
-    head.Size = header(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF).value_or(L"").size();
-    if (head.Size > kMaxHeadSize)
-        return end(THTTPFailure::HeadTooLarge,
-                   "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes");
-    if (const auto location = header(request_.get(), WINHTTP_QUERY_LOCATION))
-        head.Location = wireBytes(*location);
-    head.DeclaredLength = declaredLength(request_.get());
-    if (observer_->HeadArrived(head))
-        readMore();
-    else
-        stop();
-}
-
-// Asks what has arrived, and reads that: a read of more waits, under Wine,
-// until that much has arrived, and a trickle would look like silence.
-void WinHttpEngine::readMore() {
-    if (!WinHttp().QueryDataAvailable(request_.get(), nullptr))
-        end(failureOf(GetLastError(), connected_), lastError("WinHTTP cannot read the body"));
+// A piece of the body is taken: reading goes on if it waited for that.
+void WinHttpEngine::bodyTaken() {
+    bool resume = false;
+    {
+        const std::lock_guard lock(callback_->mutex);
+        --callback_->waiting;
+        resume = std::exchange(callback_->paused, false);
+    }
+    Report failure(serial_, Report::Kind::Failed);
+    if (resume && !askWhatArrived(request_.get(), failure))
+        handle(failure);
 }
 
 void WinHttpEngine::end(THTTPFailure failure, const std::string& why) {
@@ -403,7 +486,6 @@ void WinHttpEngine::close() {
     // callback; reports still on their way carry an old serial.
     request_.reset();
     connection_.reset();
-    session_.reset();
     callback_ = nullptr;
     ++serial_;
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "check/HTTPEngine.h"
+#include "windows/net/MessageWindow.h"
 
 #include <memory>
+#include <string>
 #include <windows.h>
 #include <winhttp.h>
 
 // The HTTP engine on Windows: WinHTTP in asynchronous mode, so that the
 // system's proxy settings, certificate store and TLS apply. WinHTTP reports on
-// threads of its own; each report is posted to a message-only window of the
-// engine, so that the check hears of it on the window's thread, from the
-// message loop it waits in. WinHTTP and the window are made at the first
-// request, not when the program starts.
-class WinHttpEngine : public THTTPEngine {
+// threads of its own, and there the engine takes the steps that need nothing
+// of the window's (receiving the response, reading the head, asking what has
+// arrived and reading it); what the check must hear of is posted to the
+// thread's message-only window (MessageWindow.h), so that the check hears of
+// it on the window's thread, from the message loop it waits in, and never
+// waits for a crossing back. WinHTTP and its session are made at the first
+// request, not when the program starts, and the session is kept for the next:
+// its way to a proxy is decided as it opens.
+class WinHttpEngine : public THTTPEngine, private MessageTarget {
 public:
     WinHttpEngine() = default;
     ~WinHttpEngine() override;
@@ -32,18 +38,19 @@ private:
 
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
                                   DWORD length);
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM, LPARAM);
+    void Delivered(std::unique_ptr<TPosted> posted) override;
 
+    static void readHead(HINTERNET request, Report& report);
+    static bool askWhatArrived(HINTERNET request, Report& report);
     void handle(const Report& report);
-    void headArrived();
-    void readMore();
+    void bodyTaken();
     void end(THTTPFailure failure, const std::string& why);
     // The observer declined the rest: it hears nothing more.
     void stop();
     void close();
 
-    HWND window_ = nullptr;
     Handle session_;
+    std::wstring userAgent_; // the session's
     Handle connection_;
     Handle request_;
     Callback* callback_ = nullptr; // of the running request; WinHTTP's threads delete it
