@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds kProgressPeriod{100};
+
 std::int64_t secondsSinceEpoch() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -29,7 +31,7 @@ private:
 
 TUpdateCheck::TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer)
     : engine_(newEngine()), timer_(newTimer()), downloadEngine_(newEngine()),
-      downloadTimer_(newTimer()),
+      downloadTimer_(newTimer()), progressTimer_(newTimer()),
       NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))),
       download_(*downloadEngine_, *downloadTimer_) {
     NMHTTP1->OnHostResolved = [this] { NMHTTP1HostResolved(); };
@@ -150,8 +152,9 @@ void TUpdateCheck::StartDownload(const std::string& text) {
         AppendToLog("Download Failed");
         return;
     }
-    shownProgress_ = 0;
-    ShowDownloadProgress(downloadName_, 0, NewInfo.File->Size);
+    received_ = 0;
+    total_ = NewInfo.File->Size;
+    ShowLatestProgress();
     download_.Start(address, *NewInfo.File, std::move(file), downloadName_, DownloadTimeOut, *this);
 }
 
@@ -164,15 +167,34 @@ void TUpdateCheck::DownloadRedirected(const TWebAddress& to) {
 }
 
 void TUpdateCheck::DownloadProgress(std::uint64_t received, std::uint64_t total) {
-    // The window is brought up to date at each thousandth, not at each piece.
-    const std::uint64_t thousandths = total == 0 ? 1000 : received * 1000 / total;
-    if (thousandths == shownProgress_ || closing_)
+    if (closing_)
         return;
-    shownProgress_ = thousandths;
-    ShowDownloadProgress(downloadName_, received, total);
+    received_ = received;
+    total_ = total;
+    if (progressHeld_)
+        progressWaiting_ = true;
+    else
+        ShowLatestProgress();
+}
+
+// The window is drawn at most ten times a second, not at each piece: drawing
+// it so often would cost a fast download more time than its transfer. What
+// came meanwhile is shown when the period ends, so that a download that
+// pauses shows all it has.
+void TUpdateCheck::ShowLatestProgress() {
+    ShowDownloadProgress(downloadName_, received_, total_);
+    progressHeld_ = true;
+    progressWaiting_ = false;
+    progressTimer_->Start(kProgressPeriod, [this] {
+        progressHeld_ = false;
+        if (progressWaiting_ && !closing_)
+            ShowLatestProgress();
+    });
 }
 
 void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
+    progressTimer_->Stop();
+    progressHeld_ = false;
     if (closing_)
         return;
     HideDownloadProgress();

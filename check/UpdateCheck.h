@@ -25,6 +25,7 @@ private:
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<THTTPEngine> downloadEngine_;
     std::unique_ptr<TTimer> downloadTimer_;
+    std::unique_ptr<TTimer> progressTimer_;
 
 public:
     using TEngineMaker = std::function<std::unique_ptr<THTTPEngine>()>;
@@ -132,6 +133,7 @@ private:
     void AppendToLog(const std::string& line);
     void Check();
     void StartDownload(const std::string& text);
+    void ShowLatestProgress();
 
     void DownloadRedirected(const TWebAddress& to) override;
     void DownloadProgress(std::uint64_t received, std::uint64_t total) override;
@@ -144,8 +146,12 @@ private:
 
     TDownload download_;
     std::string downloadName_;
-    // The thousandths of the download last shown.
-    std::uint64_t shownProgress_ = 0;
+    // The download's progress last heard, and whether it waits to be shown
+    // until progressTimer_ lets the window be drawn again.
+    std::uint64_t received_ = 0;
+    std::uint64_t total_ = 0;
+    bool progressHeld_ = false;
+    bool progressWaiting_ = false;
     bool checking_ = false;
     bool closing_ = false;
 };

@@ -27,8 +27,9 @@ struct WinHttpEngine::Callback {
     unsigned long long serial;
     std::array<char, 128 * 1024> buffer{};
     std::mutex mutex;
-    int waiting = 0;     // pieces posted and not yet taken
-    bool paused = false; // reading waits for the window to take some
+    std::string arrived; // the body read and not yet taken by the window
+    bool told = false;   // a report that some has arrived is on its way
+    bool paused = false; // reading waits for the window to take what has arrived
 };
 
 // One report of WinHTTP's, on its way to the window's thread.
@@ -37,7 +38,7 @@ struct WinHttpEngine::Report : TPosted {
         AddressFound,
         Sending,
         Head,
-        Body,
+        Body,        // some of the body has arrived: the window takes it from the callback
         Ended,       // the whole body has come, or WinHTTP's answer is refused
         Certificate, // the server's certificate failed: `error` holds why
         Failed,      // WinHTTP's `error`, in `step` if it was one the engine took
@@ -51,12 +52,11 @@ struct WinHttpEngine::Report : TPosted {
     THTTPFailure failure = THTTPFailure::None;
     std::string why;
     THTTPHead head;
-    std::string data;
 };
 namespace {
 
-// How many pieces of the body WinHTTP reads ahead of the window: 512 KiB.
-constexpr int kPiecesAhead = 4;
+// How much of the body WinHTTP reads ahead of the window.
+constexpr std::size_t kReadAhead = 512 * 1024;
 
 // WinHTTP's own words for an error, with its number.
 std::string errorText(DWORD error) {
@@ -331,8 +331,8 @@ bool WinHttpEngine::askWhatArrived(HINTERNET request, Report& report) {
 // WinHTTP's reports, on its threads. The steps that need nothing of the
 // window's (receiving the response, reading the head, asking what has arrived
 // and reading it) are taken here, so that the window's thread is never waited
-// for: it takes what has come, and WinHTTP reads at most kPiecesAhead pieces of
-// the body ahead of it.
+// for: it takes what has come, and WinHTTP reads at most kReadAhead of the
+// body ahead of it.
 void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWORD status,
                                       LPVOID information, DWORD length) {
     auto* callback = reinterpret_cast<Callback*>(context);
@@ -345,6 +345,7 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
     using Kind = Report::Kind;
     auto report = std::make_unique<Report>(callback->serial, Kind::Failed);
     bool readOn = false;
+    bool tell = true;
     switch (status) {
     case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
         report->kind = Kind::AddressFound;
@@ -380,11 +381,15 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
             report->kind = Kind::Ended;
             break;
         }
+        // The window is told once of what arrives until it takes it: a fast
+        // body comes in small pieces, and one crossing for each would cost
+        // more than the transfer.
         report->kind = Kind::Body;
-        report->data.assign(static_cast<const char*>(information), length);
         {
             const std::lock_guard lock(callback->mutex);
-            readOn = ++callback->waiting < kPiecesAhead;
+            callback->arrived.append(static_cast<const char*>(information), length);
+            tell = !std::exchange(callback->told, true);
+            readOn = callback->arrived.size() < kReadAhead;
             callback->paused = !readOn;
         }
         break;
@@ -402,7 +407,8 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
     const HWND window = callback->window;
     const UINT_PTR engine = callback->engine;
     const unsigned long long serial = callback->serial;
-    Post(window, engine, std::move(report));
+    if (tell)
+        Post(window, engine, std::move(report));
     if (readOn) {
         auto failure = std::make_unique<Report>(serial, Kind::Failed);
         if (!askWhatArrived(request, *failure))
@@ -433,10 +439,7 @@ void WinHttpEngine::handle(const Report& report) {
             stop();
         break;
     case Kind::Body:
-        if (!observer_->BodyArrived(report.data))
-            stop();
-        else
-            bodyTaken();
+        takeBody();
         break;
     case Kind::Ended:
         end(report.failure, report.why);
@@ -457,14 +460,18 @@ void WinHttpEngine::handle(const Report& report) {
     }
 }
 
-// A piece of the body is taken: reading goes on if it waited for that.
-void WinHttpEngine::bodyTaken() {
+// Takes what has arrived of the body; reading goes on if it waited for that.
+void WinHttpEngine::takeBody() {
+    std::string body;
     bool resume = false;
     {
         const std::lock_guard lock(callback_->mutex);
-        --callback_->waiting;
+        body.swap(callback_->arrived);
+        callback_->told = false;
         resume = std::exchange(callback_->paused, false);
     }
+    if (!body.empty() && !observer_->BodyArrived(body))
+        return stop();
     Report failure(serial_, Report::Kind::Failed);
     if (resume && !askWhatArrived(request_.get(), failure))
         handle(failure);

@@ -43,7 +43,7 @@ private:
     static void readHead(HINTERNET request, Report& report);
     static bool askWhatArrived(HINTERNET request, Report& report);
     void handle(const Report& report);
-    void bodyTaken();
+    void takeBody();
     void end(THTTPFailure failure, const std::string& why);
     // The observer declined the rest: it hears nothing more.
     void stop();
