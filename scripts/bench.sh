@@ -9,6 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh bench
+# Qt's programs want a runtime folder of the user's, as a desktop session has.
+mkdir -p build-bench/runtime
+chmod 700 build-bench/runtime
+export XDG_RUNTIME_DIR=$PWD/build-bench/runtime
 # The program verifies signatures as a publisher's build does: a throwaway key.
 mkdir -p build-bench/keys
 minisign -G -W -f -p build-bench/keys/bench.pub -s build-bench/keys/bench.key >/dev/null
