@@ -12,16 +12,28 @@
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 // What WinHTTP's threads share with the engine about one request: the window
-// its reports go to, the buffer it reads into and how many pieces of the body
-// wait for the window. It lives until WinHTTP closes the request's handle,
-// which may be after the engine has moved on.
+// its reports go to, the buffer it reads into and the body that waits for the
+// window. WinHTTP knows it by a number, its context, never by its address:
+// under Wine a report of a request may come after the request's handle has
+// closed, and must then find nothing, not a later request's callback made
+// where the closed one was. It lives while the engine runs the request or a
+// report of WinHTTP's uses it, and is forgotten when WinHTTP closes the
+// request's handle.
 struct WinHttpEngine::Callback {
-    Callback(HWND window, UINT_PTR engine, unsigned long long serial)
-        : window(window), engine(engine), serial(serial) {}
+    Callback(DWORD_PTR context, HWND window, UINT_PTR engine, unsigned long long serial)
+        : context(context), window(window), engine(engine), serial(serial) {}
 
+    // A new callback, known by its context until Forget.
+    static std::shared_ptr<Callback> Make(HWND window, UINT_PTR engine, unsigned long long serial);
+    // The callback WinHTTP's report names, or null once it is forgotten.
+    static std::shared_ptr<Callback> Find(DWORD_PTR context);
+    static void Forget(DWORD_PTR context);
+
+    const DWORD_PTR context;
     HWND window;
     UINT_PTR engine; // the engine's number on the window
     unsigned long long serial;
@@ -30,7 +42,40 @@ struct WinHttpEngine::Callback {
     std::string arrived; // the body read and not yet taken by the window
     bool told = false;   // a report that some has arrived is on its way
     bool paused = false; // reading waits for the window to take what has arrived
+
+private:
+    struct Known {
+        std::mutex mutex;
+        std::unordered_map<DWORD_PTR, std::shared_ptr<Callback>> callbacks;
+        DWORD_PTR last = 0;
+    };
+    static Known& known() {
+        static Known callbacks;
+        return callbacks;
+    }
 };
+
+std::shared_ptr<WinHttpEngine::Callback> WinHttpEngine::Callback::Make(HWND window, UINT_PTR engine,
+                                                                       unsigned long long serial) {
+    Known& all = known();
+    const std::lock_guard lock(all.mutex);
+    const auto made = std::make_shared<Callback>(++all.last, window, engine, serial);
+    all.callbacks.emplace(made->context, made);
+    return made;
+}
+
+std::shared_ptr<WinHttpEngine::Callback> WinHttpEngine::Callback::Find(DWORD_PTR context) {
+    Known& all = known();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.callbacks.find(context);
+    return found == all.callbacks.end() ? nullptr : found->second;
+}
+
+void WinHttpEngine::Callback::Forget(DWORD_PTR context) {
+    Known& all = known();
+    const std::lock_guard lock(all.mutex);
+    all.callbacks.erase(context);
+}
 
 // One report of WinHTTP's, on its way to the window's thread.
 struct WinHttpEngine::Report : TPosted {
@@ -243,11 +288,11 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
                        : nullptr);
     if (!request_)
         fail("WinHTTP cannot make the request");
-    callback_ = new Callback(window, Number(), ++serial_);
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(callback_);
+    callback_ = Callback::Make(window, Number(), ++serial_);
+    DWORD_PTR context = callback_->context;
     if (!winhttp.SetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context,
                            sizeof context)) {
-        delete std::exchange(callback_, nullptr);
+        Callback::Forget(context);
         fail("WinHTTP refused the request's context");
     }
     // One connection per request, ended with it; the component decides on
@@ -335,13 +380,13 @@ bool WinHttpEngine::askWhatArrived(HINTERNET request, Report& report) {
 // body ahead of it.
 void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWORD status,
                                       LPVOID information, DWORD length) {
-    auto* callback = reinterpret_cast<Callback*>(context);
-    if (!callback)
-        return;
     if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
-        delete callback;
+        Callback::Forget(context);
         return;
     }
+    const std::shared_ptr<Callback> callback = Callback::Find(context);
+    if (!callback)
+        return;
     using Kind = Report::Kind;
     auto report = std::make_unique<Report>(callback->serial, Kind::Failed);
     bool readOn = false;
@@ -489,8 +534,8 @@ void WinHttpEngine::stop() {
 }
 
 void WinHttpEngine::close() {
-    // Closing the request makes WinHTTP's last report of it, which frees its
-    // callback; reports still on their way carry an old serial.
+    // Closing the request makes WinHTTP's last report of it, which forgets
+    // its callback; reports still on their way carry an old serial.
     request_.reset();
     connection_.reset();
     callback_ = nullptr;

@@ -53,7 +53,7 @@ private:
     std::wstring userAgent_; // the session's
     Handle connection_;
     Handle request_;
-    Callback* callback_ = nullptr; // of the running request; WinHTTP's threads delete it
+    std::shared_ptr<Callback> callback_; // of the running request
     unsigned long long serial_ = 0;
     TObserver* observer_ = nullptr;
     bool connected_ = false;
