@@ -3,6 +3,7 @@
 #include "address/WebAddress.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "publish/IsoDates.h"
 #include "publish/Refusal.h"
 #include "trust/SignedFile.h"
 
@@ -28,18 +29,10 @@ void checkVersion(std::string_view version) {
     }
 }
 
-// Dates are read in every regional format in their ISO form alone.
-TDateSettings isoDates() {
-    return {*TShortDateFormat::FromPattern("yyyy-MM-dd"), 2026};
-}
-
 void checkDate(const std::string& date) {
-    const bool iso = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                     isDecimal(date.substr(0, 4)) && isDecimal(date.substr(5, 2)) &&
-                     isDecimal(date.substr(8, 2));
     try {
-        if (iso) {
-            StrToDate(date, isoDates());
+        if (IsWrittenIso(date)) {
+            StrToDate(date, IsoDates());
             return;
         }
     } catch (const EConvertError&) {
@@ -87,13 +80,13 @@ void checkReadBack(std::string_view file, const TSection& section) {
     TUpdateInfo read;
     std::optional<TUpdateInfoLog> found;
     try {
-        found = ParseUpdateInfoText(ContentBeforeSignature(file), section.Name, isoDates(), read);
+        found = ParseUpdateInfoText(ContentBeforeSignature(file), section.Name, IsoDates(), read);
     } catch (const EConvertError& error) {
         throw ERefusal(std::string("readers would not read the section back: ") + error.what());
     }
     TFileVersion version;
     StrToVersion(section.Version, version);
-    if (!found || read.Version != version || DateToStr(read.Date, isoDates()) != section.Date ||
+    if (!found || read.Version != version || DateToStr(read.Date, IsoDates()) != section.Date ||
         read.URL != section.Url || read.File != section.File)
         throw ERefusal("readers would not read the section back as written: the file's other "
                        "text holds the section's markers or tags");

@@ -3,6 +3,7 @@
 #include "address/WebAddress.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "publish/IsoDates.h"
 #include "trust/SignedFile.h"
 #include "version/UpdateInfo.h"
 
@@ -16,19 +17,6 @@ std::string utcTime(std::int64_t seconds) {
     if (const std::tm* utc = std::gmtime(&time))
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", utc);
     return text;
-}
-
-TDateSettings isoDates() {
-    return {*TShortDateFormat::FromPattern("yyyy-MM-dd"), 2026};
-}
-
-bool isIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
 }
 
 } // namespace
@@ -59,11 +47,11 @@ bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& ou
     std::optional<TUpdateInfoLog> lines;
     const std::string_view date = ExtractBetween(section, "<date>", "</date>");
     try {
-        if (!section.empty() && !isIsoDate(date))
+        if (!section.empty() && !IsWrittenIso(date))
             throw EConvertError("the date '" + std::string(date) +
                                 "' is not written yyyy-MM-dd: readers in other regions read it "
                                 "otherwise, or not at all");
-        lines = ParseUpdateInfoText(content, reading.Section, isoDates(), info);
+        lines = ParseUpdateInfoText(content, reading.Section, IsoDates(), info);
     } catch (const EConvertError& error) {
         out << "section: " << error.what() << "\nbelieved: no\n";
         return false;
