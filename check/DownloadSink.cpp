@@ -8,51 +8,60 @@ TDownloadSink::~TDownloadSink() {
         stopping_ = true;
         waiting_.clear();
     }
-    changed_.notify_all();
+    writerWakes_.notify_one();
     thread_.join();
 }
 
 void TDownloadSink::Put(std::string_view bytes) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waitingBytes_ < kMostWaiting || failure_; });
+    handerWaits_ = true;
+    handerWakes_.wait(lock, [this] { return unwritten_ < kMostWaiting || failure_; });
+    handerWaits_ = false;
     if (failure_)
         throw EDownloadError(*failure_);
-    waiting_.emplace_back(bytes);
-    waitingBytes_ += bytes.size();
+    waiting_.append(bytes);
+    unwritten_ += bytes.size();
+    const bool wake = writerWaits_;
     lock.unlock();
-    changed_.notify_all();
+    if (wake)
+        writerWakes_.notify_one();
 }
 
 std::string TDownloadSink::Finish() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (waiting_.empty() && !busy_) || failure_; });
+    handerWaits_ = true;
+    handerWakes_.wait(lock, [this] { return unwritten_ == 0 || failure_; });
+    handerWaits_ = false;
     if (failure_)
         throw EDownloadError(*failure_);
     return hash_.HexDigest();
 }
 
 void TDownloadSink::run() {
+    std::string writing;
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        writerWaits_ = true;
+        writerWakes_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        writerWaits_ = false;
         if (stopping_)
             return;
-        const std::string piece = std::move(waiting_.front());
-        waiting_.pop_front();
-        busy_ = true;
+        // The buffers change places, so that neither is made again.
+        writing.clear();
+        writing.swap(waiting_);
         lock.unlock();
         std::optional<std::string> failure;
         try {
-            file_.Write(piece);
-            hash_.Update(piece);
+            file_.Write(writing);
+            hash_.Update(writing);
         } catch (const EDownloadError& error) {
             failure = error.what();
         }
         lock.lock();
-        busy_ = false;
-        waitingBytes_ -= piece.size();
+        unwritten_ -= writing.size();
         if (failure && !failure_)
             failure_ = std::move(failure);
-        changed_.notify_all();
+        if (handerWaits_)
+            handerWakes_.notify_one();
     }
 }

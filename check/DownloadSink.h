@@ -5,7 +5,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,7 +15,10 @@
 // own, so that hashing overlaps the transfer and the window's thread only
 // hands the bytes over. At most kMostWaiting bytes wait their turn; more make
 // the handing thread wait until there is room, so memory stays flat whatever
-// the file's size.
+// the file's size. The bytes handed over while a write runs are gathered and
+// written together, and a side is woken only when it waits: a fast transfer
+// hands over many small pieces, and a wake-up for each would cost more than
+// writing them.
 class TDownloadSink {
 public:
     static constexpr std::size_t kMostWaiting = 2 << 20;
@@ -39,10 +41,12 @@ private:
     TDownloadFile& file_;
     TSha256 hash_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::string> waiting_;
-    std::size_t waitingBytes_ = 0;
-    bool busy_ = false; // a piece is being written
+    std::condition_variable writerWakes_;
+    std::condition_variable handerWakes_;
+    std::string waiting_;       // handed over, not yet taken by the writer
+    std::size_t unwritten_ = 0; // waiting, or being written
+    bool writerWaits_ = false;
+    bool handerWaits_ = false;
     bool stopping_ = false;
     std::optional<std::string> failure_;
     std::thread thread_;
