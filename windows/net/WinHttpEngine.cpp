@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -97,11 +98,17 @@ struct WinHttpEngine::Report : TPosted {
     THTTPFailure failure = THTTPFailure::None;
     std::string why;
     THTTPHead head;
+    bool full = false; // Body: reading waits until the window takes what has arrived
 };
 namespace {
 
 // How much of the body WinHTTP reads ahead of the window.
 constexpr std::size_t kReadAhead = 512 * 1024;
+// How often the window takes what has arrived, unless the read-ahead is full:
+// Windows' shortest timer.
+constexpr std::chrono::milliseconds kTakeSpacing{USER_TIMER_MINIMUM};
+
+constexpr char kReadFailed[] = "WinHTTP cannot read the body";
 
 // WinHTTP's own words for an error, with its number.
 std::string errorText(DWORD error) {
@@ -272,9 +279,14 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
                                     WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
         if (!session_)
             fail("WinHTTP cannot open a session");
-        if (winhttp.SetStatusCallback(session_.get(), &onStatus,
-                                      WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
-                                      0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+        // Only the reports the engine takes: those of each piece received
+        // would double the calls for a fast body.
+        const DWORD reports = WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER |
+                              WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
+                              WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                              WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_HANDLES;
+        if (winhttp.SetStatusCallback(session_.get(), &onStatus, reports, 0) ==
+            WINHTTP_INVALID_STATUS_CALLBACK) {
             session_.reset();
             fail("WinHTTP cannot report on the transfer");
         }
@@ -311,6 +323,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
         fail("WinHTTP refused a setting");
 
     observer_ = &observer;
+    lastTake_ = {};
     connected_ = false;
     certificateFailure_ = 0;
     if (!winhttp.SendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
@@ -361,23 +374,19 @@ void WinHttpEngine::readHead(HINTERNET request, Report& report) {
     report.failure = THTTPFailure::None;
 }
 
-// On WinHTTP's thread: asks what has arrived, to read that (a read of more
-// waits, under Wine, until that much has arrived, and a trickle would look
-// like silence); false, with the error in `report`, when WinHTTP refuses.
-bool WinHttpEngine::askWhatArrived(HINTERNET request, Report& report) {
-    if (WinHttp().QueryDataAvailable(request, nullptr))
-        return true;
-    report.kind = Report::Kind::Failed;
-    report.error = GetLastError();
-    report.step = "WinHTTP cannot read the body";
-    return false;
+// Asks what has arrived, to read that (a read of more waits, under Wine,
+// until that much has arrived, and a trickle would look like silence); false,
+// with the error in GetLastError, when WinHTTP refuses.
+bool WinHttpEngine::askWhatArrived(HINTERNET request) {
+    return WinHttp().QueryDataAvailable(request, nullptr);
 }
 
 // WinHTTP's reports, on its threads. The steps that need nothing of the
 // window's (receiving the response, reading the head, asking what has arrived
 // and reading it) are taken here, so that the window's thread is never waited
 // for: it takes what has come, and WinHTTP reads at most kReadAhead of the
-// body ahead of it.
+// body ahead of it. A piece of the body makes no report unless the window must
+// hear of it: a fast body comes in thousands of pieces.
 void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWORD status,
                                       LPVOID information, DWORD length) {
     if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
@@ -388,62 +397,71 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
     if (!callback)
         return;
     using Kind = Report::Kind;
-    auto report = std::make_unique<Report>(callback->serial, Kind::Failed);
+    std::unique_ptr<Report> report;
+    const auto make = [&](Kind kind) -> Report& {
+        report = std::make_unique<Report>(callback->serial, kind);
+        return *report;
+    };
+    const auto failed = [&](const char* step) {
+        Report& failure = make(Kind::Failed);
+        failure.error = GetLastError();
+        failure.step = step;
+    };
     bool readOn = false;
-    bool tell = true;
     switch (status) {
     case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
-        report->kind = Kind::AddressFound;
+        make(Kind::AddressFound);
         break;
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
-        report->kind = Kind::Sending;
+        make(Kind::Sending);
         break;
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
         if (WinHttp().ReceiveResponse(request, nullptr))
             return;
-        report->error = GetLastError();
-        report->step = "WinHTTP cannot receive the response";
+        failed("WinHTTP cannot receive the response");
         break;
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-        readHead(request, *report);
+        readHead(request, make(Kind::Head));
         readOn = report->kind == Kind::Head;
         break;
     case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: {
         const DWORD available = *static_cast<const DWORD*>(information);
         if (available == 0) {
-            report->kind = Kind::Ended;
+            make(Kind::Ended);
             break;
         }
         if (WinHttp().ReadData(request, callback->buffer.data(),
                                std::min<DWORD>(available, callback->buffer.size()), nullptr))
             return;
-        report->error = GetLastError();
-        report->step = "WinHTTP cannot read the body";
+        failed(kReadFailed);
         break;
     }
-    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: {
         if (length == 0) {
-            report->kind = Kind::Ended;
+            make(Kind::Ended);
             break;
         }
-        // The window is told once of what arrives until it takes it: a fast
-        // body comes in small pieces, and one crossing for each would cost
-        // more than the transfer.
-        report->kind = Kind::Body;
+        // The window is told once of what arrives until it takes it, and
+        // again when reading must wait for it.
+        bool tell = false;
+        bool full = false;
         {
             const std::lock_guard lock(callback->mutex);
             callback->arrived.append(static_cast<const char*>(information), length);
-            tell = !std::exchange(callback->told, true);
-            readOn = callback->arrived.size() < kReadAhead;
-            callback->paused = !readOn;
+            full = callback->arrived.size() >= kReadAhead;
+            callback->paused = full;
+            tell = !std::exchange(callback->told, true) || full;
         }
+        if (tell)
+            make(Kind::Body).full = full;
+        readOn = !full;
         break;
+    }
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-        report->error = static_cast<const WINHTTP_ASYNC_RESULT*>(information)->dwError;
+        make(Kind::Failed).error = static_cast<const WINHTTP_ASYNC_RESULT*>(information)->dwError;
         break;
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
-        report->kind = Kind::Certificate;
-        report->error = *static_cast<const DWORD*>(information);
+        make(Kind::Certificate).error = *static_cast<const DWORD*>(information);
         break;
     default:
         return;
@@ -451,13 +469,11 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
     // The report goes first: what the next step reports comes after it.
     const HWND window = callback->window;
     const UINT_PTR engine = callback->engine;
-    const unsigned long long serial = callback->serial;
-    if (tell)
+    if (report)
         Post(window, engine, std::move(report));
-    if (readOn) {
-        auto failure = std::make_unique<Report>(serial, Kind::Failed);
-        if (!askWhatArrived(request, *failure))
-            Post(window, engine, std::move(failure));
+    if (readOn && !askWhatArrived(request)) {
+        failed(kReadFailed);
+        Post(window, engine, std::move(report));
     }
 }
 
@@ -470,6 +486,13 @@ void WinHttpEngine::Delivered(std::unique_ptr<TPosted> posted) {
 
 void WinHttpEngine::handle(const Report& report) {
     using Kind = Report::Kind;
+    // The end of a request comes after the last of its body, as on every
+    // desktop, though that may still wait for the window's timer.
+    if ((report.kind == Kind::Ended || report.kind == Kind::Failed) && takeWaits_) {
+        takeBody();
+        if (!observer_)
+            return;
+    }
     switch (report.kind) {
     case Kind::AddressFound:
         observer_->AddressFound();
@@ -484,7 +507,10 @@ void WinHttpEngine::handle(const Report& report) {
             stop();
         break;
     case Kind::Body:
-        takeBody();
+        if (report.full || std::chrono::steady_clock::now() - lastTake_ >= kTakeSpacing)
+            takeBody();
+        else if (!std::exchange(takeWaits_, true))
+            SetTimer(Window(), Number(), static_cast<UINT>(kTakeSpacing.count()), nullptr);
         break;
     case Kind::Ended:
         end(report.failure, report.why);
@@ -505,21 +531,34 @@ void WinHttpEngine::handle(const Report& report) {
     }
 }
 
+void WinHttpEngine::TimerExpired() {
+    if (takeWaits_)
+        takeBody();
+}
+
 // Takes what has arrived of the body; reading goes on if it waited for that.
 void WinHttpEngine::takeBody() {
-    std::string body;
+    if (std::exchange(takeWaits_, false))
+        KillTimer(Window(), Number());
+    lastTake_ = std::chrono::steady_clock::now();
+    // The two buffers change places, and keep their room: a buffer made
+    // again for each piece costs, under Wine, more than the transfer.
+    taken_.clear();
     bool resume = false;
     {
         const std::lock_guard lock(callback_->mutex);
-        body.swap(callback_->arrived);
+        taken_.swap(callback_->arrived);
         callback_->told = false;
         resume = std::exchange(callback_->paused, false);
     }
-    if (!body.empty() && !observer_->BodyArrived(body))
+    if (!taken_.empty() && !observer_->BodyArrived(taken_))
         return stop();
-    Report failure(serial_, Report::Kind::Failed);
-    if (resume && !askWhatArrived(request_.get(), failure))
+    if (resume && !askWhatArrived(request_.get())) {
+        Report failure(serial_, Report::Kind::Failed);
+        failure.error = GetLastError();
+        failure.step = kReadFailed;
         handle(failure);
+    }
 }
 
 void WinHttpEngine::end(THTTPFailure failure, const std::string& why) {
@@ -536,6 +575,8 @@ void WinHttpEngine::stop() {
 void WinHttpEngine::close() {
     // Closing the request makes WinHTTP's last report of it, which forgets
     // its callback; reports still on their way carry an old serial.
+    if (std::exchange(takeWaits_, false))
+        KillTimer(Window(), Number());
     request_.reset();
     connection_.reset();
     callback_ = nullptr;

@@ -3,6 +3,7 @@
 #include "check/HTTPEngine.h"
 #include "windows/net/MessageWindow.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <windows.h>
@@ -15,9 +16,12 @@
 // arrived and reading it); what the check must hear of is posted to the
 // thread's message-only window (MessageWindow.h), so that the check hears of
 // it on the window's thread, from the message loop it waits in, and never
-// waits for a crossing back. WinHTTP and its session are made at the first
-// request, not when the program starts, and the session is kept for the next:
-// its way to a proxy is decided as it opens.
+// waits for a crossing back. The body is gathered on WinHTTP's side, and the
+// window takes it once a timer's period has passed since it last took some,
+// or at once when reading must wait for it: each crossing costs, under Wine,
+// more than many pieces of the body. WinHTTP and its session are made at the
+// first request, not when the program starts, and the session is kept for the
+// next: its way to a proxy is decided as it opens.
 class WinHttpEngine : public THTTPEngine, private MessageTarget {
 public:
     WinHttpEngine() = default;
@@ -39,9 +43,10 @@ private:
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
                                   DWORD length);
     void Delivered(std::unique_ptr<TPosted> posted) override;
+    void TimerExpired() override;
 
     static void readHead(HINTERNET request, Report& report);
-    static bool askWhatArrived(HINTERNET request, Report& report);
+    static bool askWhatArrived(HINTERNET request);
     void handle(const Report& report);
     void takeBody();
     void end(THTTPFailure failure, const std::string& why);
@@ -54,6 +59,9 @@ private:
     Handle connection_;
     Handle request_;
     std::shared_ptr<Callback> callback_; // of the running request
+    std::string taken_;                  // the body the window took last
+    std::chrono::steady_clock::time_point lastTake_;
+    bool takeWaits_ = false; // the window takes the body when the timer expires
     unsigned long long serial_ = 0;
     TObserver* observer_ = nullptr;
     bool connected_ = false;
