@@ -2,8 +2,9 @@
 // program's verified download (WinHTTP, hashed as it arrives, written to a
 // temporary file that is kept once the hash matches) beside a plain blocking
 // WinHTTP GET of the same file to disk followed by the file's SHA-256, read
-// back as sha256sum reads it. The download's peak working set above what the
-// program held before it is a counter.
+// back as sha256sum reads it. The process's peak working set after the
+// download, above what it held before, is a counter: Windows keeps the peak,
+// so that nothing samples it while the download runs.
 //
 // Winsock's header, which the server includes, comes before windows.h.
 #include "bench/ReleaseServer.h"
@@ -84,10 +85,10 @@ void PlainGetThenSha256(benchmark::State& state) {
     }
 }
 
-std::size_t workingSet() {
+PROCESS_MEMORY_COUNTERS memory() {
     PROCESS_MEMORY_COUNTERS counters{};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.WorkingSetSize;
+    return counters;
 }
 
 // The window with a downloads folder of the benchmark's own.
@@ -107,18 +108,16 @@ void VerifiedDownload(benchmark::State& state) {
     SetWindowTextW(form.LabeledEdit2, Widen(form.NewInfo.URL).c_str());
     double peakAbove = 0;
     for (auto _ : state) {
-        const std::size_t before = workingSet();
-        std::size_t peak = before;
+        const std::size_t before = memory().WorkingSetSize;
         form.SpeedButton1Click();
-        while (form.Downloading()) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            peak = std::max(peak, workingSet());
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG message;
+        while (form.Downloading() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
         }
+        // The process's peak, which may be older than the download: at
+        // most too high, and asking costs nothing while it runs.
+        const std::size_t peak = memory().PeakWorkingSetSize;
         peakAbove = std::max(peakAbove, static_cast<double>(peak - before) / (1 << 20));
         if (!fs::remove(scratch() / "release.bin"))
             state.SkipWithError("the download was not verified");
