@@ -403,8 +403,9 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
         return *report;
     };
     const auto failed = [&](const char* step) {
+        const DWORD error = GetLastError();
         Report& failure = make(Kind::Failed);
-        failure.error = GetLastError();
+        failure.error = error;
         failure.step = step;
     };
     bool readOn = false;
@@ -554,8 +555,9 @@ void WinHttpEngine::takeBody() {
     if (!taken_.empty() && !observer_->BodyArrived(taken_))
         return stop();
     if (resume && !askWhatArrived(request_.get())) {
+        const DWORD error = GetLastError();
         Report failure(serial_, Report::Kind::Failed);
-        failure.error = GetLastError();
+        failure.error = error;
         failure.step = kReadFailed;
         handle(failure);
     }
