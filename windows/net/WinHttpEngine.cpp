@@ -511,7 +511,7 @@ void WinHttpEngine::handle(const Report& report) {
         if (report.full || std::chrono::steady_clock::now() - lastTake_ >= kTakeSpacing)
             takeBody();
         else if (!std::exchange(takeWaits_, true))
-            SetTimer(Window(), Number(), static_cast<UINT>(kTakeSpacing.count()), nullptr);
+            takeTimer_.Start(kTakeSpacing, [this] { takeBody(); });
         break;
     case Kind::Ended:
         end(report.failure, report.why);
@@ -532,15 +532,10 @@ void WinHttpEngine::handle(const Report& report) {
     }
 }
 
-void WinHttpEngine::TimerExpired() {
-    if (takeWaits_)
-        takeBody();
-}
-
 // Takes what has arrived of the body; reading goes on if it waited for that.
 void WinHttpEngine::takeBody() {
     if (std::exchange(takeWaits_, false))
-        KillTimer(Window(), Number());
+        takeTimer_.Stop();
     lastTake_ = std::chrono::steady_clock::now();
     // The two buffers change places, and keep their room: a buffer made
     // again for each piece costs, under Wine, more than the transfer.
@@ -578,7 +573,7 @@ void WinHttpEngine::close() {
     // Closing the request makes WinHTTP's last report of it, which forgets
     // its callback; reports still on their way carry an old serial.
     if (std::exchange(takeWaits_, false))
-        KillTimer(Window(), Number());
+        takeTimer_.Stop();
     request_.reset();
     connection_.reset();
     callback_ = nullptr;

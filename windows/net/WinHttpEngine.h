@@ -2,6 +2,7 @@
 
 #include "check/HTTPEngine.h"
 #include "windows/net/MessageWindow.h"
+#include "windows/net/WindowTimer.h"
 
 #include <chrono>
 #include <memory>
@@ -43,7 +44,6 @@ private:
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
                                   DWORD length);
     void Delivered(std::unique_ptr<TPosted> posted) override;
-    void TimerExpired() override;
 
     static void readHead(HINTERNET request, Report& report);
     static bool askWhatArrived(HINTERNET request);
@@ -61,7 +61,8 @@ private:
     std::shared_ptr<Callback> callback_; // of the running request
     std::string taken_;                  // the body the window took last
     std::chrono::steady_clock::time_point lastTake_;
-    bool takeWaits_ = false; // the window takes the body when the timer expires
+    WindowTimer takeTimer_;
+    bool takeWaits_ = false; // the window takes the body when takeTimer_ expires
     unsigned long long serial_ = 0;
     TObserver* observer_ = nullptr;
     bool connected_ = false;
