@@ -24,8 +24,8 @@ void appendEscape(std::string& text, unsigned char byte) {
 }
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsAsciiDigit(static_cast<char>(c)) ||
+           c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 } // namespace

@@ -12,10 +12,6 @@ bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool allOf(std::string_view text, bool (*test)(char)) {
     return std::all_of(text.begin(), text.end(), test);
 }
@@ -47,14 +43,15 @@ std::size_t schemeLength(std::string_view text) {
     if (colon == 0 || colon == std::string_view::npos || !isAlpha(text[0]))
         return 0;
     const std::string_view scheme = text.substr(0, colon);
-    if (!allOf(scheme,
-               [](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; }))
+    if (!allOf(scheme, [](char c) {
+            return isAlpha(c) || IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+        }))
         return 0;
     const std::string_view afterColon = text.substr(colon + 1);
     if (afterColon.starts_with("//"))
         return colon + 1;
     const std::string_view port = afterColon.substr(0, afterColon.find_first_of("/?#"));
-    return !port.empty() && allOf(port, isDigit) ? 0 : colon + 1;
+    return !port.empty() && allOf(port, IsAsciiDigit) ? 0 : colon + 1;
 }
 
 // Without a scheme, the host says which protocol is meant, as browsers and curl guess it.
@@ -79,7 +76,7 @@ bool isIPv4(std::string_view host) {
     for (int part = 0; part < 4; ++part) {
         const std::size_t end = std::min(host.find('.'), host.size());
         const std::string_view number = host.substr(0, end);
-        if (number.empty() || number.size() > 3 || !allOf(number, isDigit) ||
+        if (number.empty() || number.size() > 3 || !allOf(number, IsAsciiDigit) ||
             (number.size() > 1 && number[0] == '0') || std::stoi(std::string(number)) > 255)
             return false;
         if (end == host.size())
@@ -112,7 +109,7 @@ void checkHost(std::string_view host) {
 void checkPort(std::string_view port) {
     if (port.empty())
         return;
-    if (port.size() > 5 || !allOf(port, isDigit) || std::stoi(std::string(port)) == 0 ||
+    if (port.size() > 5 || !allOf(port, IsAsciiDigit) || std::stoi(std::string(port)) == 0 ||
         std::stoi(std::string(port)) > 65535)
         throw EAddressError("the address's port is not a number from 1 to 65535");
 }

@@ -28,7 +28,7 @@ void TDownload::Start(const TWebAddress& address, const TReleaseFile& expected,
     limits.Stall = timeOuts.stall;
     // One byte more than the publisher's size is one too many.
     limits.MaxBodySize = expected.Size;
-    transfer_.Start(address, limits, "UpdateChecker/" UPDATE_CHECKER_VERSION, *this);
+    transfer_.Start(address, limits, *this);
 }
 
 void TDownload::Cancel() {

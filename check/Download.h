@@ -37,9 +37,9 @@ public:
     };
 
     struct TimeOuts {
-        std::chrono::milliseconds connect{15'000};
+        std::chrono::milliseconds connect = THTTPTransfer::kConnectLimit;
         // Less than one byte a second for this long ends the download.
-        std::chrono::milliseconds stall{30'000};
+        std::chrono::milliseconds stall = THTTPTransfer::kStallPeriod;
     };
 
     TDownload(THTTPEngine& engine, TTimer& timer);

@@ -22,7 +22,7 @@ void TNMHTTP::Get(const std::string& url) {
     ended_ = false;
     transfer_.Start(address_,
                     {TimeOut.connect, TimeOut.stall, TimeOut.total, std::uint64_t{kMaxBodySize}},
-                    "UpdateChecker/" UPDATE_CHECKER_VERSION, *this);
+                    *this);
     while (!ended_) {
         wait_.WaitForTransfer();
         // The wait also ends when the application quits.

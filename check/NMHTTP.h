@@ -23,9 +23,9 @@ public:
     int ReportLevel = 0;
 
     struct TimeOuts {
-        std::chrono::milliseconds connect{15'000};
+        std::chrono::milliseconds connect = THTTPTransfer::kConnectLimit;
         // Less than one byte a second for this long ends the GET.
-        std::chrono::milliseconds stall{30'000};
+        std::chrono::milliseconds stall = THTTPTransfer::kStallPeriod;
         // The whole GET, redirects included, so that a trickle ends too.
         std::chrono::milliseconds total{60'000};
     };

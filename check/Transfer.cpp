@@ -9,6 +9,9 @@ using namespace std::chrono;
 
 namespace {
 
+// Every request the program makes names the program and its version.
+constexpr char kUserAgent[] = "UpdateChecker/" UPDATE_CHECKER_VERSION;
+
 std::string said(milliseconds time) {
     return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
                                     : std::to_string(time.count()) + " ms";
@@ -25,11 +28,9 @@ THTTPTransfer::~THTTPTransfer() {
     }
 }
 
-void THTTPTransfer::Start(const TWebAddress& address, const TLimits& limits,
-                          const std::string& userAgent, TListener& listener) {
+void THTTPTransfer::Start(const TWebAddress& address, const TLimits& limits, TListener& listener) {
     listener_ = &listener;
     limits_ = limits;
-    userAgent_ = userAgent;
     address_ = address;
     redirects_ = 0;
     totalDeadline_.reset();
@@ -53,7 +54,7 @@ void THTTPTransfer::startRequest() {
     request_.numericHost = address_.NumericHost();
     connectDeadline_ = steady_clock::now() + limits_.Connect;
     try {
-        engine_.Start({address_.Text(), userAgent_}, *this);
+        engine_.Start({address_.Text(), kUserAgent}, *this);
     } catch (const EHTTPError& error) {
         requestEnded(error.Kind, error.what());
         return;

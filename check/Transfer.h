@@ -32,10 +32,14 @@
 class THTTPTransfer : private THTTPEngine::TObserver {
 public:
     static constexpr int kMaxRedirects = 5;
+    // The connect and stall limits every transfer of the program has, unless
+    // a test shortens them.
+    static constexpr std::chrono::milliseconds kConnectLimit{15'000};
+    static constexpr std::chrono::milliseconds kStallPeriod{30'000};
 
     struct TLimits {
-        std::chrono::milliseconds Connect{15'000};
-        std::chrono::milliseconds Stall{30'000};
+        std::chrono::milliseconds Connect = kConnectLimit;
+        std::chrono::milliseconds Stall = kStallPeriod;
         std::optional<std::chrono::milliseconds> Total;
         std::uint64_t MaxBodySize = 0;
     };
@@ -72,8 +76,7 @@ public:
     THTTPTransfer& operator=(const THTTPTransfer&) = delete;
 
     // Starts the transfer and returns; the listener hears of it only after.
-    void Start(const TWebAddress& address, const TLimits& limits, const std::string& userAgent,
-               TListener& listener);
+    void Start(const TWebAddress& address, const TLimits& limits, TListener& listener);
     // Ends a running transfer at once: before this returns, its listener hears
     // Disconnected, when a request was under way, and Ended(Cancelled).
     void Cancel();
@@ -115,7 +118,6 @@ private:
     TTimer& timer_;
     TListener* listener_ = nullptr;
     TLimits limits_;
-    std::string userAgent_;
     TWebAddress address_;
     int redirects_ = 0;
     Request request_;

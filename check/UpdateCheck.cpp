@@ -2,18 +2,13 @@
 
 #include "check/BuildSettings.h"
 #include "check/DownloadName.h"
+#include "convert/DateTime.h"
 
 #include <chrono>
 
 namespace {
 
 constexpr std::chrono::milliseconds kProgressPeriod{100};
-
-std::int64_t secondsSinceEpoch() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // Runs its function when it goes out of scope, however the scope is left.
 template <typename Function> class AtScopeExit {
@@ -223,7 +218,7 @@ std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fi
                                                            std::string_view file) {
     if (PublisherKeys.empty())
         return std::nullopt;
-    const TSignaturePolicy policy{PublisherKeys, fileName, secondsSinceEpoch(),
+    const TSignaturePolicy policy{PublisherKeys, fileName, SecondsSinceEpoch(),
                                   NewestSignature(record), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
     AppendToLog(VerdictLine(verified.Verdict));

@@ -1,5 +1,7 @@
 #include "convert/Ascii.h"
 
+#include <algorithm>
+
 std::string AsciiLowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -8,8 +10,16 @@ std::string AsciiLowerCase(std::string_view text) {
     return lower;
 }
 
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsAsciiNumber(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsAsciiDigit);
+}
+
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
+    if (IsAsciiDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;

@@ -28,3 +28,7 @@ TCalendarDate DecodeDate(TDateTime value) {
     return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
             static_cast<int>(static_cast<unsigned>(date.day()))};
 }
+
+std::int64_t SecondsSinceEpoch() {
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}

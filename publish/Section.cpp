@@ -11,17 +11,12 @@
 
 namespace {
 
-bool isDecimal(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void checkVersion(std::string_view version) {
     std::string_view rest = version;
     for (int part = 0; part < 4; ++part) {
         const std::size_t dot = std::min(rest.find('.'), rest.size());
         const std::string_view number = rest.substr(0, dot);
-        if (!isDecimal(number) || number.size() > 5 || std::stoi(std::string(number)) > 65535 ||
+        if (!IsAsciiNumber(number) || number.size() > 5 || std::stoi(std::string(number)) > 65535 ||
             (part < 3) == (dot == rest.size()))
             throw ERefusal("the version '" + std::string(version) +
                            "' is not four decimal numbers from 0 to 65535, such as 2.1.0.15");

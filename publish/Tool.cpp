@@ -3,6 +3,7 @@
 #include "address/WebAddress.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
+#include "convert/DateTime.h"
 #include "publish/Arguments.h"
 #include "publish/Files.h"
 #include "publish/Refusal.h"
@@ -11,7 +12,6 @@
 #include "trust/Sha256.h"
 #include "trust/SignedFile.h"
 
-#include <chrono>
 #include <ctime>
 #include <fstream>
 
@@ -27,12 +27,6 @@ constexpr char kUsage[] =
 
 // The program's own section, as the program names it.
 constexpr char kSection[] = "Update";
-
-std::int64_t secondsSinceEpoch() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string today() {
     const std::time_t now = std::time(nullptr);
@@ -103,7 +97,7 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     const std::string unsigned_ = file + ".publish-unsigned";
     const std::string signature = unsigned_ + ".minisig";
     WriteFile(PathOf(unsigned_), content);
-    const std::int64_t now = secondsSinceEpoch();
+    const std::int64_t now = SecondsSinceEpoch();
     const int status =
         services.RunMinisign({"-S", "-s", key, "-m", unsigned_, "-x", signature, "-t",
                               "timestamp:" + std::to_string(now) + "\tfile:" + name + "\thashed"});
@@ -169,7 +163,7 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
         maxAgeDays = std::stoi(*days);
     }
     const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
-                           secondsSinceEpoch(), maxAgeDays};
+                           SecondsSinceEpoch(), maxAgeDays};
     return VerifyFile(file, reading, out) ? 0 : 1;
 }
 

@@ -28,8 +28,7 @@ std::optional<TReleaseFile> releaseFile(std::string_view section) {
     const std::string_view size = ExtractBetween(section, "<size>", "</size>");
     TReleaseFile file{AsciiLowerCase(hash), 0};
     const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), file.Size);
-    if (size.empty() || error != std::errc() || end != size.data() + size.size() ||
-        !std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (error != std::errc() || end != size.data() + size.size() || !IsAsciiNumber(size))
         throw EConvertError("'" + std::string(size) + "' is not a size in bytes");
     return file;
 }
