@@ -75,8 +75,20 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         {"a section name of 64 characters", "--section", std::string(64, 's')},
         {"a bracket in the section name", "--section", "up]date"},
         {"a release file that is not there", "--release", "no-such-file.exe"},
+        {"notes that are not there", "--notes", path("no-such-notes.txt")},
+        {"notes of 21 lines", "--notes", path("long.txt")},
+        {"notes in Latin-1", "--notes", path("latin-1.txt")},
+        {"notes that would clear a terminal", "--notes", path("escape.txt")},
+        {"notes that would end their element", "--notes", path("end-tag.txt")},
     };
     put("update.txt", "free text\n");
+    std::string longNotes;
+    for (int line = 1; line <= 21; ++line)
+        longNotes += "line " + std::to_string(line) + "\n";
+    put("long.txt", longNotes);
+    put("latin-1.txt", "Caf\xE9 au lait\n");
+    put("escape.txt", "Fixes\x1B[2J\n");
+    put("end-tag.txt", "Fixes </notes> tags\n");
     for (const auto& refusal : refusals) {
         std::map<std::string, std::string> options{{"--version", "2.1.0.15"},
                                                    {"--url", "https://e.com/setup.exe"},
@@ -133,6 +145,22 @@ TEST_F(Write, WritesTheReleaseFilesHashAndSize) {
               "<url>https://e.com/setup.exe</url>\n"
               "<sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08</sha256>\n"
               "<size>4</size>\n[/update]\n");
+}
+
+// The notes as readers keep them, one line each between the element's tags, in
+// the file's line ends; a notes file from a Windows editor reads the same.
+TEST_F(Write, WritesTheReleaseNotes) {
+    put("notes.txt", "\xEF\xBB\xBF\r\nFaster checks. \r\n\r\n  - D\xC3\xA9tails\r\n\r\n");
+    put("update.txt", "Releases\r\n");
+    std::vector<std::string> arguments = release(path("update.txt"));
+    arguments.insert(arguments.end(), {"--notes", path("notes.txt")});
+    ASSERT_EQ(run(arguments), 0) << err.str();
+    EXPECT_EQ(read("update.txt"),
+              "Releases\r\n[update]\r\n<ver>2.1.0.15</ver>\r\n"
+              "<date>2026-03-15</date>\r\n<url>https://e.com/setup.exe</url>\r\n"
+              "<notes>\r\nFaster checks.\r\n\r\n  - D\xC3\xA9tails\r\n"
+              "</notes>\r\n[/update]\r\n");
+    EXPECT_NE(out.str().find(", notes of 3 lines\n"), std::string::npos) << out.str();
 }
 
 // A new section of a signed file goes before its signature block, which
