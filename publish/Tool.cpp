@@ -94,7 +94,7 @@ int write(const std::vector<std::string>& words, std::ostream& out) {
         section.Notes = releaseNotes(*notes);
     const std::optional<std::string> old = ReadFile(PathOf(file));
     const std::string written = WithSection(old.value_or(""), section);
-    ReplaceFile(PathOf(file), written);
+    ReplaceFileContent(PathOf(file), written);
     out << "wrote the section [" << AsciiLowerCase(section.Name) << "] of " << file << ": version "
         << section.Version << ", date " << section.Date << ", address " << section.Url;
     if (section.File)
@@ -118,25 +118,31 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     if (!text)
         throw ERefusal(file + " does not exist");
     const std::string_view content = ContentBeforeSignature(*text);
-    // minisign signs a file of the content beside the file, and writes its
-    // signature beside that; the secret key stays minisign's.
-    const std::string unsigned_ = file + ".publish-unsigned";
-    const std::string signature = unsigned_ + ".minisig";
-    WriteFile(PathOf(unsigned_), content);
     const std::int64_t now = SecondsSinceEpoch();
-    const int status =
-        services.RunMinisign({"-S", "-s", key, "-m", unsigned_, "-x", signature, "-t",
-                              "timestamp:" + std::to_string(now) + "\tfile:" + name + "\thashed"});
-    const std::optional<std::string> block =
-        status == 0 ? ReadFile(PathOf(signature)) : std::nullopt;
-    std::error_code ignored;
-    std::filesystem::remove(PathOf(unsigned_), ignored);
-    std::filesystem::remove(PathOf(signature), ignored);
+    std::optional<std::string> block;
+    int status = 0;
+    {
+        // minisign signs a file of the content and writes its signature in a
+        // folder of the tool's own, gone with all it holds however this ends;
+        // the secret key stays minisign's.
+        const TPrivateFolder work(PathOf(file));
+        const std::string unsigned_ = work.Text() + "/unsigned";
+        const std::string signature = unsigned_ + ".minisig";
+        WriteFile(PathOf(unsigned_), content);
+        status = services.RunMinisign(
+            {"-S", "-s", key, "-m", unsigned_, "-x", signature, "-t",
+             "timestamp:" + std::to_string(now) + "\tfile:" + name + "\thashed"});
+        if (status == 0)
+            block = ReadFile(PathOf(signature));
+    }
+    if (status == kMinisignNotStarted)
+        throw ERefusal("minisign cannot be started");
+    if (status == kMinisignInterrupted)
+        throw ERefusal("minisign was interrupted: " + file + " was not signed");
     if (status != 0 || !block)
-        throw ERefusal(status < 0 ? "minisign cannot be started"
-                                  : "minisign did not sign " + file + " (exit status " +
-                                        std::to_string(status) + ")");
-    ReplaceFile(PathOf(file), std::string(content) + *block);
+        throw ERefusal("minisign did not sign " + file + " (exit status " + std::to_string(status) +
+                       ")");
+    ReplaceFileContent(PathOf(file), std::string(content) + *block);
     out << "signed " << file << " as " << name << ", at " << now << " seconds since 1970\n";
     return 0;
 }

@@ -28,7 +28,7 @@ protected:
     std::string path(const std::string& name) const { return TextOf(folder / name); }
 
     void put(const std::string& name, const std::string& bytes) {
-        ReplaceFile(folder / name, bytes);
+        ReplaceFileContent(folder / name, bytes);
     }
 
     std::string read(const std::string& name) const {
