@@ -18,10 +18,19 @@ std::string TextOf(const std::filesystem::path& path) {
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
         return std::nullopt;
+    // A folder, a device or a pipe is no file the tool writes or reads whole.
+    if (!std::filesystem::is_regular_file(status))
+        throw ERefusal(TextOf(path) + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+        throw ERefusal(TextOf(path) + " cannot be read");
+    }
     if (!in && !in.eof())
         throw ERefusal(TextOf(path) + " cannot be read");
     return bytes;

@@ -12,7 +12,7 @@ std::filesystem::path PathOf(const std::string& utf8);
 std::string TextOf(const std::filesystem::path& path);
 
 // The file's bytes; nothing when there is no such file. Raises ERefusal when
-// it cannot be read.
+// it cannot be read or is not a regular file.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
 // Gives the file these bytes at once, keeping what the publisher set up. A

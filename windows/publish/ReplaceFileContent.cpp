@@ -38,10 +38,12 @@ private:
     throw ERefusal(TextOf(path) + " " + what + ": " + ErrorWords(error));
 }
 
-// The file to write: where the path's links lead, and whether it exists.
+// The file to write: where the path's links lead, whether it exists, and the
+// attributes it has.
 struct Target {
     fs::path file;
     bool exists;
+    DWORD attributes;
 };
 
 Target followLinks(const fs::path& path) {
@@ -56,7 +58,7 @@ Target followLinks(const fs::path& path) {
         // link to nowhere, whose target Windows does not say for sure.
         if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
             throw ERefusal(TextOf(path) + " is a link to a file that does not exist");
-        return {path, false};
+        return {path, false, 0};
     }
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file.get(), &information))
@@ -78,7 +80,7 @@ Target followLinks(const fs::path& path) {
             refuse(path, "cannot be written", GetLastError());
         if (length < final.size()) {
             final.resize(length);
-            return {fs::path(final), true};
+            return {fs::path(final), true, information.dwFileAttributes};
         }
         final.resize(length);
     }
@@ -119,7 +121,14 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
     if (made == INVALID_HANDLE_VALUE)
         refuse(path, "cannot be written: no file can be made beside it", ERROR_FILE_EXISTS);
     FileHandle file(made);
-    if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !file.close()) {
+    // ReplaceFileW carries the attributes over on Windows, not on every system
+    // that runs Windows programs: the new file takes those a file may be given,
+    // and is marked for backup, as any changed file is.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (!writeAll(file.get(), bytes) || !FlushFileBuffers(file.get()) || !file.close() ||
+        (target.exists && !SetFileAttributesW(temporary.c_str(), (target.attributes & kKept) |
+                                                                     FILE_ATTRIBUTE_ARCHIVE))) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         refuse(path, "cannot be written", error);
