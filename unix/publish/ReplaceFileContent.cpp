@@ -111,8 +111,8 @@ void ReplaceFileContent(const fs::path& path, std::string_view bytes) {
     Descriptor file(fd);
 
     // A change of owner may drop the set-user-ID bits, so the mode comes after
-    // it. Only the file's owner or an administrator may give it away: for
-    // anyone else the file becomes theirs, as any file they write does.
+    // it. Only an administrator may give the new file to the old owner: anyone
+    // else's new file is theirs, as every file they write is.
     const bool kept =
         !existed || ((::fchown(file.get(), old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
                      ::fchmod(file.get(), old.st_mode & 07777) == 0);
