@@ -7,8 +7,12 @@
 
 namespace {
 
+// The year the test's settings take as the current one, which a date without
+// a year falls into: not the clock's.
+constexpr int kCurrentYear = 2031;
+
 TDateSettings dayMonthYear() {
-    return {*TShortDateFormat::FromPattern("d/M/yyyy"), 2026};
+    return {*TShortDateFormat::FromPattern("d/M/yyyy"), kCurrentYear};
 }
 
 struct ExtractCase {
@@ -40,7 +44,7 @@ struct ParseCase {
     const char* name;
     std::string text;
     const char* version;
-    const char* date;
+    std::string date;
     std::string url;
     TUpdateInfoLog log;
 };
@@ -101,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"missing url and empty version",
                   "[update]<ver></ver><date>15/3</date>[/update]",
                   "0.0.0.0",
-                  "15/3/2026",
+                  "15/3/" + std::to_string(kCurrentYear),
                   "",
-                  {"Version:", "Date:15/3/2026", "URL:"}},
+                  {"Version:", "Date:15/3/" + std::to_string(kCurrentYear), "URL:"}},
         ParseCase{"url of 300 characters keeps 255",
                   "[update]<ver>1.0.0.1</ver><date>1/1/2025</date><url>" + kLongUrl +
                       "</url>[/update]",
