@@ -1,8 +1,10 @@
 // Whole update-information files: the parse fails only by EConvertError, and
 // what it gives keeps to the file format's limits.
 #include "convert/ConvertError.h"
+#include "convert/Utf8.h"
 #include "version/UpdateInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -16,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!log)
             return 0;
         if (info.URL.size() > TUpdateInfo::kMaxUrlLength || (*log)[2] != "URL:" + info.URL)
+            std::abort();
+        // The address is text the window's field shows as it is.
+        const auto characters = DecodeUtf8(info.URL);
+        if (!characters || std::any_of(characters->begin(), characters->end(),
+                                       [](char32_t c) { return c < 0x20 || c == 0x7F; }))
             std::abort();
         if (info.File && (info.File->Sha256.size() != 64 || log->size() != 5 ||
                           (*log)[3] != "SHA-256:" + info.File->Sha256))
