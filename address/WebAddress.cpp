@@ -240,12 +240,12 @@ TWebAddress ResolveWebAddress(const TWebAddress& base, std::string_view location
     return resolved;
 }
 
-std::optional<std::string> DownloadAddress(std::string_view text) {
+std::optional<TWebAddress> DownloadAddress(std::string_view text) {
     try {
         const std::string_view address = readable(text, "the address");
         if (schemeLength(address) == 0)
             return std::nullopt;
-        return parse(address).TextWithFragment();
+        return parse(address);
     } catch (const EAddressError&) {
         return std::nullopt;
     }

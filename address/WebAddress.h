@@ -50,8 +50,8 @@ TWebAddress ParseWebAddress(std::string_view text);
 // against `base`. Raises EAddressError as ParseWebAddress does.
 TWebAddress ResolveWebAddress(const TWebAddress& base, std::string_view location);
 
-// The address that "Download New File" hands to the desktop for the text of
-// the field: only an http or https address with a host, its scheme written
-// out, never a local file or another program's scheme; re-written in the one
-// spelling. Nothing for anything else.
-std::optional<std::string> DownloadAddress(std::string_view text);
+// The address that "Download New File" downloads, or hands to the desktop
+// (TextWithFragment), for the text of the field: only an http or https address
+// with a host, its scheme written out, never a local file or another program's
+// scheme. Nothing for anything else.
+std::optional<TWebAddress> DownloadAddress(std::string_view text);

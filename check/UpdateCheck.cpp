@@ -2,6 +2,7 @@
 
 #include "check/BuildSettings.h"
 #include "check/DownloadName.h"
+#include "check/HashAuthority.h"
 #include "convert/DateTime.h"
 
 #include <chrono>
@@ -104,6 +105,7 @@ void TUpdateCheck::Check() {
             ShowNewRelease(VersionToStr(NewInfo.Version), NewInfo.URL,
                            DateToStr(NewInfo.Date, DateSettings()));
         AppendToLog("Analyse Success");
+        hashAuthority_ = HashAuthority(verified.has_value(), address);
         if (verified && verified->NewerThanAccepted)
             AcceptSignature(record, *verified->Timestamp);
         ShowSuggestion(true);
@@ -119,25 +121,25 @@ void TUpdateCheck::SpeedButton1Click() {
     const std::string text = DownloadFieldText();
     if (text.empty() || closing_)
         return;
-    // A field the user changed since the check holds an address the
-    // publisher's hash does not describe: it goes to the browser, as ever.
-    if (NewInfo.File && text == NewInfo.URL)
-        return StartDownload(text);
-    if (const std::optional<std::string> address = DownloadAddress(text))
-        OpenAddress(*address);
-    else
-        AppendToLog("Download Address Not Opened");
-}
-
-void TUpdateCheck::StartDownload(const std::string& text) {
-    if (download_.Running())
-        return;
-    if (!DownloadAddress(text)) {
+    const std::optional<TWebAddress> address = DownloadAddress(text);
+    if (!address) {
         AppendToLog("Download Address Not Opened");
         return;
     }
-    const TWebAddress address = ParseWebAddress(text);
+    // The field shows the release's address as the file has it. A field the
+    // user changed since the check holds an address the publisher's hash does
+    // not describe: it goes to the browser, as ever.
+    if (NewInfo.File && text == NewInfo.URL)
+        StartDownload(*address);
+    else
+        OpenAddress(address->TextWithFragment());
+}
+
+void TUpdateCheck::StartDownload(const TWebAddress& address) {
+    if (download_.Running())
+        return;
     AppendToLog("Begin Download ...");
+    whyNotOpened_ = WhyNotOpened(hashAuthority_, address);
     downloadName_ = SafeFileName(address.FileName());
     std::unique_ptr<TDownloadFile> file;
     try {
@@ -195,6 +197,12 @@ void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
     HideDownloadProgress();
     switch (outcome) {
     case TDownload::TOutcome::Verified:
+        if (whyNotOpened_) {
+            AppendToLog("Download Complete");
+            AppendToLog("File:" + download_.Path());
+            AppendToLog(*whyNotOpened_);
+            return;
+        }
         AppendToLog("Download Verified");
         AppendToLog("File:" + download_.Path());
         OpenFile(download_.Path());

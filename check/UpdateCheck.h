@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Download.h"
+#include "check/HashAuthority.h"
 #include "check/NMHTTP.h"
 #include "trust/SignedFile.h"
 #include "version/UpdateInfo.h"
@@ -52,10 +53,11 @@ public:
     void Button1Click();
     // "Download New File". When the last successful check found the release
     // file's hash and size and the "Program Update URL" field still holds the
-    // address it found, the program downloads the file itself, keeps it in the
-    // user's downloads folder only when both match, and opens it. Otherwise it
-    // hands the field's address to the desktop, when it is a web address, and
-    // logs that it did not when it is not.
+    // address it found, the program downloads the file itself and keeps it in
+    // the user's downloads folder only when both match; it opens it only when
+    // the hash was authenticated (WhyNotOpened). Otherwise it hands the field's
+    // address to the desktop, when it is a web address, and logs that it did
+    // not when it is not.
     void SpeedButton1Click();
     // The progress window's Cancel: ends a running download.
     void CancelDownload();
@@ -92,7 +94,9 @@ protected:
     virtual std::string DownloadFieldText() const = 0;
     // Hands a web address, in TWebAddress's spelling, to the desktop's opener.
     virtual void OpenAddress(const std::string& address) = 0;
-    // Fills the fields of the release found.
+    // Fills the fields of the release found. The address is UTF-8 without a
+    // control character: DownloadFieldText gives it back as it is until the
+    // user changes it.
     virtual void ShowNewRelease(const std::string& version, const std::string& url,
                                 const std::string& date) = 0;
     // While a check runs, "Check Version" cannot start another.
@@ -132,7 +136,7 @@ private:
     // The one place lines reach the log: none once the window is closing.
     void AppendToLog(const std::string& line);
     void Check();
-    void StartDownload(const std::string& text);
+    void StartDownload(const TWebAddress& address);
     void ShowLatestProgress();
 
     void DownloadRedirected(const TWebAddress& to) override;
@@ -146,6 +150,10 @@ private:
 
     TDownload download_;
     std::string downloadName_;
+    // What vouches for NewInfo's hash, as the check that read it found.
+    THashAuthority hashAuthority_ = THashAuthority::None;
+    // Why the running download's file, once verified, is not to be opened.
+    std::optional<std::string> whyNotOpened_;
     // The download's progress last heard, and whether it waits to be shown
     // until progressTimer_ lets the window be drawn again.
     std::uint64_t received_ = 0;

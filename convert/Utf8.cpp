@@ -8,42 +8,49 @@ bool isContinuation(unsigned char byte) {
 
 } // namespace
 
+std::optional<std::pair<char32_t, std::size_t>> Utf8CharacterAt(std::string_view text,
+                                                                std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80)
+        return std::pair{char32_t{lead}, std::size_t{1}};
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < length)
+        return std::nullopt;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[at + k]);
+        if (!isContinuation(byte))
+            return std::nullopt;
+        c = c << 6 | (byte & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return std::nullopt;
+    return std::pair{c, length};
+}
+
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
+        const auto character = Utf8CharacterAt(text, i);
+        if (!character)
             return std::nullopt;
-        }
-        if (text.size() - i < static_cast<std::size_t>(length))
-            return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if (!isContinuation(byte))
-                return std::nullopt;
-            c = c << 6 | (byte & 0x3F);
-        }
-        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-            return std::nullopt;
-        result.push_back(c);
-        i += static_cast<std::size_t>(length);
+        result.push_back(character->first);
+        i += character->second;
     }
     return result;
 }
@@ -69,6 +76,14 @@ std::string EncodeUtf8(std::u32string_view text) {
         }
     }
     return result;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t length) {
+    if (text.size() <= length)
+        return text;
+    while (length > 0 && isContinuation(static_cast<unsigned char>(text[length])))
+        --length;
+    return text.substr(0, length);
 }
 
 bool IsFormatMark(char32_t c) {

@@ -3,6 +3,7 @@
 #include "address/WebAddress.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "convert/Utf8.h"
 #include "publish/IsoDates.h"
 #include "publish/Refusal.h"
 #include "trust/SignedFile.h"
@@ -40,6 +41,8 @@ void checkAddress(const std::string& url) {
         throw ERefusal("the address is " + std::to_string(url.size()) +
                        " characters long: readers keep only the first " +
                        std::to_string(TUpdateInfo::kMaxUrlLength));
+    if (!DecodeUtf8(url))
+        throw ERefusal("the address is not UTF-8 text, and readers refuse a <url> that is not");
     if (!DownloadAddress(url))
         throw ERefusal("'" + url + "' is not an http or https address with a host");
 }

@@ -18,7 +18,7 @@ struct TSection {
 
 // Raises ERefusal, saying why, for what readers would misread: a version that
 // is not four decimal numbers from 0 to 65,535, an address longer than 255
-// characters or not an http or https address with a host, a date that is not
+// bytes, not UTF-8 or not an http or https address with a host, a date that is not
 // a real day written yyyy-MM-dd, a section name that is empty, longer than 63
 // characters or holds a bracket or a control character.
 void CheckSection(const TSection& section);

@@ -184,7 +184,7 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
         const auto parsed = DownloadAddress(address);
         if (!parsed)
             throw ERefusal("'" + address + "' is not an http or https address with a host");
-        fileName = ParseWebAddress(*parsed).FileName();
+        fileName = parsed->FileName();
     }
     out << "file name: " << fileName << "\n";
     int maxAgeDays = 0;

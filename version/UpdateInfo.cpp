@@ -3,6 +3,7 @@
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
 #include "version/ReleaseNotes.h"
+#include "convert/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +33,19 @@ std::optional<TReleaseFile> releaseFile(std::string_view section) {
     if (error != std::errc() || end != size.data() + size.size() || !IsAsciiNumber(size))
         throw EConvertError("'" + std::string(size) + "' is not a size in bytes");
     return file;
+}
+
+// The release's address, which the window's field shows and gives back as it
+// is: UTF-8 text without a control character, of which the first
+// kMaxUrlLength bytes are kept, up to where a character ends.
+std::string releaseAddress(std::string_view url) {
+    const std::optional<std::u32string> characters = DecodeUtf8(url);
+    if (!characters)
+        throw EConvertError("the address in <url> is not UTF-8 text");
+    if (std::any_of(characters->begin(), characters->end(),
+                    [](char32_t c) { return c < 0x20 || c == 0x7F; }))
+        throw EConvertError("the address in <url> holds a control character");
+    return std::string(Utf8Prefix(url, TUpdateInfo::kMaxUrlLength));
 }
 
 } // namespace
@@ -67,7 +81,7 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
     const std::string_view versionText = ExtractBetween(section, "<ver>", "</ver>");
     StrToVersion(versionText, read.Version);
     read.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
-    read.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
+    read.URL = releaseAddress(ExtractBetween(section, "<url>", "</url>"));
     read.File = releaseFile(section);
     read.Notes = ReadNotes(ExtractBetween(section, "<notes>", "</notes>"));
     Info = std::move(read);

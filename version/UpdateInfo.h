@@ -23,7 +23,7 @@ struct TReleaseFile {
 struct TUpdateInfo {
     TFileVersion Version;
     TDateTime Date = 0;
-    std::string URL; // at most kMaxUrlLength characters
+    std::string URL; // UTF-8, at most kMaxUrlLength bytes
     // When the section names the file's hash and size (<sha256>, <size>).
     std::optional<TReleaseFile> File;
     // The release notes (<notes>) as ReadNotes keeps them; empty when there
@@ -33,7 +33,7 @@ struct TUpdateInfo {
     // The notes' first line, empty when there are none.
     std::string NotesFirstLine() const;
 
-    // Addresses are kept to this many characters, here and in the window.
+    // Addresses are kept to this many bytes, here and in the window.
     static constexpr std::size_t kMaxUrlLength = 255;
 };
 
@@ -53,10 +53,11 @@ using TUpdateInfoLog = std::vector<std::string>;
 // leaving Info alone, when the section is missing or empty. A version or date
 // that cannot be converted raises EConvertError and leaves Info alone; so do a
 // <sha256> without a <size> or the other way round, a hash that is not 64
-// hexadecimal digits, a size that is not a decimal number and notes that
-// ReadNotes refuses. A missing or empty version element gives version 0.0.0.0;
-// a missing url element an empty URL, a missing notes element no notes. Linear
-// in the text's length.
+// hexadecimal digits, a size that is not a decimal number, a url element that
+// is not UTF-8 or holds a control character, which the window could not show
+// as it is, and notes that ReadNotes refuses. A missing or empty version
+// element gives version 0.0.0.0; a missing url element an empty URL, a missing
+// notes element no notes. Linear in the text's length.
 std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
                                                   std::string_view SectionName,
                                                   const TDateSettings& dateSettings,

@@ -1,6 +1,8 @@
 #include "tests/check/DownloadTable.h"
 
 #include "tests/support/CheckLogLines.h"
+#include "tests/support/Nginx.h"
+#include "tests/support/SignedRelease.h"
 #include "trust/Sha256.h"
 
 #include <sstream>
@@ -13,7 +15,18 @@ using namespace checklines;
 using TOpened = DownloadCase::TOpened;
 using TMidway = DownloadCase::TMidway;
 
-const Lines kVerified{"Begin Download ...", "Download Verified", "File:{file}"};
+const std::string kHashOverHttp = "Not Opened: the release's hash came over plain http without "
+                                  "the publisher's signature";
+const std::string kFileOverHttp =
+    "Not Opened: the file came over plain http without the publisher's signature";
+
+// What the log says once the file is kept: opened when nothing is said against it.
+Lines kept(const std::string& notOpened = {}) {
+    if (notOpened.empty())
+        return {"Download Verified", "File:{file}"};
+    return {"Download Complete", "File:{file}", notOpened};
+}
+
 const Lines kNotVerified{"Begin Download ...", "Download Not Verified"};
 const Lines kFailed{"Begin Download ...", "Download Failed"};
 
@@ -46,6 +59,12 @@ Serve answering(std::string head, std::string body) {
 
 std::string headWithLength(std::size_t length) {
     return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// A response whose length is declared: over TLS, WinHTTP under Wine waited
+// for ever for the end of a body that only the server's close would end.
+std::string withLength(const std::string& body) {
+    return headWithLength(body.size()) + body;
 }
 
 Serve whole(std::string bytes) {
@@ -98,12 +117,40 @@ DownloadCase row(std::string name, std::function<CheckScenario()> servers, Lines
     return made;
 }
 
-DownloadCase verifiedAs(std::string name, std::string path, std::string kept) {
+// The release kept as `name` and not opened: it came over plain http, and
+// nobody signed its hash.
+DownloadCase keptAs(std::string title, std::string path, std::string name) {
     DownloadCase made = row(
-        std::move(name), [path] { return publisher(path); }, kVerified);
-    made.kept = {kept};
-    made.verified = kept;
-    made.opened = TOpened::TheFile;
+        std::move(title), [path] { return publisher(path); },
+        Lines{"Begin Download ..."} + kept(kHashOverHttp));
+    made.kept = {name};
+    made.verified = name;
+    return made;
+}
+
+// The release served whole at setup.exe, the update-information file naming it
+// at update.txt, both by one https server.
+std::unique_ptr<TlsServer> httpsPublisher() {
+    auto server = std::make_unique<TlsServer>(
+        "good", std::map<std::string, std::string>{{"setup.exe", withLength(ReleaseBytes())}});
+    server->serve("update.txt",
+                  withLength(updateFile(server->url("setup.exe"), releaseElements())));
+    return server;
+}
+
+// A check whose update-information file is asked for at a plain http address
+// that redirects it to `to`.
+std::unique_ptr<ScriptedServer> redirectingTo(const std::string& to) {
+    return std::make_unique<ScriptedServer>([to](ScriptedServer::Socket socket, ScriptedServer&) {
+        ScriptedServer::readRequest(socket);
+        ScriptedServer::send(socket,
+                             ScriptedServer::response("302 Found", "", "Location: " + to + "\r\n"));
+    });
+}
+
+DownloadCase checkFails(std::string title, std::string path) {
+    DownloadCase made = row(std::move(title), [path] { return publisher(path); }, {});
+    made.checkFails = true;
     return made;
 }
 
@@ -122,7 +169,7 @@ const std::string& ReleaseBytes() {
 const std::vector<DownloadCase>& DownloadCases() {
     static const std::vector<DownloadCase> cases = [] {
         std::vector<DownloadCase> rows{
-            verifiedAs("the right file", "/setup.exe", "setup.exe"),
+            keptAs("the right file, unsigned, over http", "/setup.exe", "setup.exe"),
             row(
                 "one byte changed",
                 [] {
@@ -157,7 +204,7 @@ const std::vector<DownloadCase>& DownloadCases() {
                 [] { return publisher("/setup.exe", halfThen(true)); }, kFailed),
         };
 
-        DownloadCase redirected = verifiedAs("a redirect followed", "/setup.exe", "setup.exe");
+        DownloadCase redirected = keptAs("a redirect followed", "/setup.exe", "setup.exe");
         redirected.servers = [] {
             return publisher("/setup.exe", [](ScriptedServer::Socket socket, ScriptedServer&,
                                               const std::string& request) {
@@ -168,9 +215,70 @@ const std::vector<DownloadCase>& DownloadCases() {
                                                            "Location: /moved/setup.exe\r\n"));
             });
         };
-        redirected.log = {"Begin Download ...", "Redirected to {server}/moved/setup.exe",
-                          "Download Verified", "File:{file}"};
+        redirected.log = Lines{"Begin Download ...", "Redirected to {server}/moved/setup.exe"} +
+                         kept(kHashOverHttp);
         rows.push_back(redirected);
+
+        // The hash is believed through the publisher's key, whatever carried
+        // the file: the release on the tests' nginx, signed with minisign.
+        DownloadCase signedHash = row(
+            "a signed hash, over http",
+            [] { return AddressScenario(nginxUrl("/signed/update.txt")); },
+            Lines{"Begin Download ..."} + kept());
+        signedHash.publicKey = signedrelease::PublicKey;
+        signedHash.release = signedrelease::Bytes;
+        signedHash.kept = {"release.bin"};
+        signedHash.verified = "release.bin";
+        signedHash.opened = TOpened::TheFile;
+        rows.push_back(signedHash);
+
+        DownloadCase https = row(
+            "https for both files",
+            [] {
+                CheckScenario scenario;
+                scenario.tls = httpsPublisher();
+                scenario.address = scenario.tls->url("update.txt");
+                return scenario;
+            },
+            Lines{"Begin Download ..."} + kept());
+        https.kept = {"setup.exe"};
+        https.verified = "setup.exe";
+        https.opened = TOpened::TheFile;
+        rows.push_back(https);
+
+        // Whoever answered the first request could have sent the check anywhere.
+        DownloadCase upgraded = https;
+        upgraded.name = "update information at an http address redirected to https";
+        upgraded.servers = [] {
+            CheckScenario scenario;
+            scenario.tls = httpsPublisher();
+            scenario.plain = redirectingTo(scenario.tls->url("update.txt"));
+            scenario.address = scenario.plain->url();
+            return scenario;
+        };
+        upgraded.log = Lines{"Begin Download ..."} + kept(kHashOverHttp);
+        upgraded.opened = TOpened::Nothing;
+        rows.push_back(upgraded);
+
+        DownloadCase httpRelease = https;
+        httpRelease.name = "update information over https, the release over http";
+        httpRelease.servers = [] {
+            CheckScenario scenario;
+            scenario.plain = std::make_unique<ScriptedServer>(
+                [](ScriptedServer::Socket socket, ScriptedServer& server) {
+                    ScriptedServer::readRequest(socket);
+                    whole(ReleaseBytes())(socket, server, {});
+                });
+            scenario.tls = std::make_unique<TlsServer>(
+                "good", std::map<std::string, std::string>{
+                            {"update.txt", withLength(updateFile(scenario.plain->url("/setup.exe"),
+                                                                 releaseElements()))}});
+            scenario.address = scenario.tls->url("update.txt");
+            return scenario;
+        };
+        httpRelease.log = Lines{"Begin Download ..."} + kept(kFileOverHttp);
+        httpRelease.opened = TOpened::Nothing;
+        rows.push_back(httpRelease);
 
         rows.push_back(row(
             "https to http refused",
@@ -206,16 +314,38 @@ const std::vector<DownloadCase>& DownloadCases() {
         closed.midway = TMidway::CloseTheWindow;
         rows.push_back(closed);
 
-        DownloadCase exists = verifiedAs("a name that exists", "/setup.exe", "setup (1).exe");
+        DownloadCase exists = keptAs("a name that exists", "/setup.exe", "setup (1).exe");
         exists.existing = {"setup.exe"};
         exists.kept = {"setup (1).exe", "setup.exe"};
         rows.push_back(exists);
 
-        rows.push_back(verifiedAs("a name that climbs folders", "/..%2F..%2Fx.exe", "_.._x.exe"));
-        rows.push_back(verifiedAs("a device's name", "/con.exe", "_con.exe"));
-        rows.push_back(verifiedAs("a NUL in the name", "/a%00b.exe", "a_b.exe"));
-        rows.push_back(verifiedAs("only dots", "/%2E%2E", "download"));
-        rows.push_back(verifiedAs("an address ending in a slash", "/releases/", "download"));
+        DownloadCase archive = keptAs("an archive's name that exists", "/x.tar.gz", "x (1).tar.gz");
+        archive.existing = {"x.tar.gz"};
+        archive.kept = {"x (1).tar.gz", "x.tar.gz"};
+        rows.push_back(archive);
+
+        rows.push_back(keptAs("a name that climbs folders", "/..%2F..%2Fx.exe", "_.._x.exe"));
+        rows.push_back(keptAs("a device's name", "/con.exe", "_con.exe"));
+        rows.push_back(keptAs("a device's name before a blank", "/con%20.exe", "_con .exe"));
+        rows.push_back(
+            keptAs("a device's name with a superscript", "/COM%C2%B9.exe", "_COM\xC2\xB9.exe"));
+        rows.push_back(keptAs("a NUL in the name", "/a%00b.exe", "a_b.exe"));
+        rows.push_back(keptAs("a right-to-left override in the name", "/setup%E2%80%AEtxt.exe",
+                              "setuptxt.exe"));
+        rows.push_back(
+            keptAs("marks that show nothing", "/%EF%BB%BFset%E2%80%8Bup.exe", "setup.exe"));
+        rows.push_back(keptAs("bytes that are not UTF-8", "/%FF%FEa.exe", "__a.exe"));
+        rows.push_back(keptAs("trailing dots and blanks", "/setup.exe.%20.", "setup.exe"));
+        // As long as a name in an address of 255 bytes can be.
+        std::string longName = "a";
+        for (int i = 0; i < 110; ++i)
+            longName += "\xC3\xBC";
+        std::string cutName = "a";
+        for (int i = 0; i < 97; ++i)
+            cutName += "\xC3\xBC";
+        rows.push_back(keptAs("a long name", "/" + longName + ".exe", cutName + ".exe"));
+        rows.push_back(keptAs("only dots", "/%2E%2E", "download"));
+        rows.push_back(keptAs("an address ending in a slash", "/releases/", "download"));
 
         DownloadCase edited =
             row("a field edited after the check", [] { return publisher("/setup.exe"); }, {});
@@ -243,6 +373,11 @@ const std::vector<DownloadCase>& DownloadCases() {
             {});
         shortHash.checkFails = true;
         rows.push_back(shortHash);
+
+        // The field could not show the address as the file has it: nothing
+        // may go to the browser in the verified download's place.
+        rows.push_back(checkFails("an address that is not UTF-8", "/setup\xFF.exe"));
+        rows.push_back(checkFails("a NUL in the address", std::string("/setup\0.exe", 11)));
         return rows;
     }();
     return cases;

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+// The bytes of the release the table's servers publish.
+const std::string& ReleaseBytes();
+
 // What the download button does with the file a check found, the same on every
 // desktop. Each row's servers publish an update-information file (its address
 // is the row's) whose section names the release's address, SHA-256 and size,
-// and serve the release as the row says. The window checks it, and then the
-// download button is pressed.
+// and serve the release as the row says. The window checks it, believing the
+// row's publisher's key if it has one, and then the download button is pressed.
 struct DownloadCase {
     enum class TMidway { None, Cancel, CloseTheWindow };
     enum class TOpened { Nothing, TheFile, TheAddress };
@@ -22,7 +25,12 @@ struct DownloadCase {
     // What the downloads folder holds afterwards: the names of its files.
     std::vector<std::string> kept;
     std::string verified;
+    // The bytes the file kept as `verified` holds.
+    std::function<std::string()> release = ReleaseBytes;
     TOpened opened = TOpened::Nothing;
+    // The publisher's key the window is built with, the RW... line; none when
+    // the row has no function.
+    std::function<std::string()> publicKey;
     // Done once some of the file has arrived.
     TMidway midway = TMidway::None;
     // Put into the downloads folder before the download, with other bytes.
@@ -38,9 +46,6 @@ inline void PrintTo(const DownloadCase& row, std::ostream* out) {
 }
 
 const std::vector<DownloadCase>& DownloadCases();
-
-// The bytes of the release the table's servers publish.
-const std::string& ReleaseBytes();
 
 // The stall limit the table's download runs with, and the time within which
 // every row ends.

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const EAddressError&) {
     }
-    if (const auto download = DownloadAddress(text))
-        require(DownloadAddress(*download) == download);
+    if (const auto download = DownloadAddress(text)) {
+        const auto again = DownloadAddress(download->TextWithFragment());
+        require(again && again->TextWithFragment() == download->TextWithFragment());
+    }
     return 0;
 }

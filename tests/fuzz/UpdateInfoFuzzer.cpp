@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         if (info.URL.size() > TUpdateInfo::kMaxUrlLength || (*log)[2] != "URL:" + info.URL)
             std::abort();
+        // The address is text the window's field shows as it is.
+        const auto characters = DecodeUtf8(info.URL);
+        if (!characters || std::any_of(characters->begin(), characters->end(),
+                                       [](char32_t c) { return c < 0x20 || c == 0x7F; }))
+            std::abort();
         const std::size_t notesAt = info.File ? 5 : 3;
         if (info.File && (info.File->Sha256.size() != 64 || log->size() < notesAt ||
                           (*log)[3] != "SHA-256:" + info.File->Sha256))

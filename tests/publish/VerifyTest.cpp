@@ -58,6 +58,7 @@ TEST(Verify, ReadsAsAProgramBuiltWithTheKeyReads) {
         {"long-address.txt", {}, 1, "address: 256 characters long"},
         {"not-a-day.txt", {}, 1, "section: '2026-02-30' is not a valid date"},
         {"regional-date.txt", {}, 1, "is not written yyyy-MM-dd"},
+        {"not-utf-8-address.txt", {}, 1, "section: the address in <url> is not UTF-8 text"},
         {"no-hash.txt", {}, 0, "release file: no <sha256> and <size>"},
         {"short-hash.txt", {}, 1, "is not a SHA-256 of 64 hexadecimal digits"},
         {"complete.txt", {"--section", "Other"}, 1, "the file has no section [other]"},

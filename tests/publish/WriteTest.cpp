@@ -34,6 +34,7 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         const char* why;
         std::string option;
         std::string value;
+        const char* says = "";
     } refusals[] = {
         {"three numbers", "--version", "2.1.0"},
         {"five numbers", "--version", "2.1.0.15.1"},
@@ -42,6 +43,8 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         {"a blank", "--version", " 1.2.3.4"},
         {"a sign", "--version", "1.2.3.+4"},
         {"an address of 256 characters", "--url", "https://e.com/" + std::string(256 - 14, 'a')},
+        {"an address that is not UTF-8", "--url", "https://e.com/setup\xFF.exe",
+         "the address is not UTF-8 text"},
         {"ftp", "--url", "ftp://e.com/setup.exe"},
         {"no scheme", "--url", "e.com/setup.exe"},
         {"no host", "--url", "http:///setup.exe"},
@@ -77,6 +80,7 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         const std::string said = err.str();
         EXPECT_TRUE(said.starts_with("update-checker-publish: ")) << refusal.why;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(refusal.says), std::string::npos) << said;
         EXPECT_EQ(read("update.txt"), "free text\n") << refusal.why;
     }
 }

@@ -34,7 +34,7 @@ TlsServer::TlsServer(const std::string& certificate,
             ("tls-server-" + std::to_string(getpid()) + "-" + std::to_string(servers++));
     std::filesystem::create_directories(root_);
     for (const auto& [path, response] : responses)
-        std::ofstream(root_ / path, std::ios::binary) << response;
+        serve(path, response);
 
     const std::string cert = (certificateDir() / (certificate + ".pem")).string();
     const std::string key = (certificateDir() / (certificate + ".key")).string();
@@ -64,6 +64,10 @@ TlsServer::~TlsServer() {
     kill(static_cast<pid_t>(process_), SIGTERM);
     waitpid(static_cast<pid_t>(process_), nullptr, 0);
     std::filesystem::remove_all(root_);
+}
+
+void TlsServer::serve(const std::string& path, const std::string& response) {
+    std::ofstream(root_ / path, std::ios::binary) << response;
 }
 
 std::string TlsServer::url(const std::string& path) const {

@@ -9,7 +9,7 @@
 // certificates, answering each path with a whole response of the test's own.
 // On Linux each object starts a server of its own. Under Wine, where a test
 // cannot start a Linux program, the fixture "tls_servers" runs one server per
-// certificate, and each object puts its responses, under names of its own, in
+// certificate, and each object puts its responses in a folder of its own in
 // that server's folder.
 class TlsServer {
 public:
@@ -20,6 +20,10 @@ public:
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;
 
+    // Answers `path` with `response` too, from now on: a file that names the
+    // server's own addresses.
+    void serve(const std::string& path, const std::string& response);
+
     std::string url(const std::string& path) const;
 
     // The authority that issued the test certificates.
@@ -27,7 +31,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::map<std::string, std::string> names_; // path to the file served for it
+    std::string folder_; // under Wine: this object's, in the shared server's folder
     long long process_ = -1;
     std::uint16_t port_ = 0;
 };

@@ -62,6 +62,13 @@ TEST_P(ParseUpdateInfoFinds, FillsInfoAndGivesTheLogLines) {
 }
 
 const std::string kLongUrl = "http://example.com/" + std::string(281, 'u');
+// 10 bytes, then 150 characters of two bytes each: 255 bytes end inside one.
+std::string wideUrl(int characters) {
+    std::string url = "http://ex/";
+    for (int i = 0; i < characters; ++i)
+        url += "\xC3\xBC";
+    return url;
+}
 const std::string kHash = "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852b855";
 const std::string kLowerHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
@@ -115,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "1/1/2025",
                   kLongUrl.substr(0, 255),
                   {"Version:1.0.0.1", "Date:1/1/2025", "URL:" + kLongUrl.substr(0, 255)}},
+        ParseCase{"url of 255 bytes keeps whole characters",
+                  "[update]<ver>1.0.0.1</ver><date>1/1/2025</date><url>" + wideUrl(150) +
+                      "</url>[/update]",
+                  "1.0.0.1",
+                  "1/1/2025",
+                  wideUrl(122),
+                  {"Version:1.0.0.1", "Date:1/1/2025", "URL:" + wideUrl(122)}},
         ParseCase{
             "the release file's hash and size, after the url",
             "[update]<size>1048576</size><ver>2.0.0.0</ver><date>1/1/2025</date><url>u</url>"
@@ -322,6 +336,28 @@ TEST(ParseUpdateInfo, GivesTheNotesFirstLine) {
         "Fewer clicks.</notes>[/update]",
         "Update", dayMonthYear(), info));
     EXPECT_EQ(info.NotesFirstLine(), "  Faster checks.");
+}
+
+// The window's field shows the address and gives it back as it is, or the
+// download button could not tell it from an address the user typed.
+TEST(ParseUpdateInfo, RefusesAnAddressTheFieldCannotShowAsItIs) {
+    const std::string head = "[update]<ver>2.0.0.0</ver><date>1/1/2025</date><url>http://e/";
+    for (const std::string& bytes :
+         {std::string("\xFF"), std::string("\xC3"), std::string("\xC0\xAF"),
+          std::string("\xED\xA0\x80"), std::string("a\0b", 3), std::string("\t"),
+          std::string("\r\n"), std::string("\x7F"), std::string(300, 'x') + "\x01"}) {
+        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+        EXPECT_THROW(
+            ParseUpdateInfoText(head + bytes + "</url>[/update]", "Update", dayMonthYear(), info),
+            EConvertError)
+            << testing::PrintToString(bytes);
+        EXPECT_EQ(info.URL, "old");
+        EXPECT_EQ(info.Version, (TFileVersion{1, 2}));
+    }
+    TUpdateInfo info;
+    ASSERT_TRUE(ParseUpdateInfoText(head + "\xC2\x85 \xE2\x80\xAE\xF0\x9F\x98\x80</url>[/update]",
+                                    "Update", dayMonthYear(), info));
+    EXPECT_EQ(info.URL, "http://e/\xC2\x85 \xE2\x80\xAE\xF0\x9F\x98\x80");
 }
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {

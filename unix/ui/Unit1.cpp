@@ -157,7 +157,8 @@ std::string TForm1::InfoFileAddress() const {
 void TForm1::ShowNewRelease(const std::string& version, const std::string& url,
                             const std::string& date) {
     showText(LabeledEdit1, QString::fromStdString(version));
-    showText(LabeledEdit2, fromFile(url));
+    // UTF-8, as DownloadFieldText gives it back.
+    showText(LabeledEdit2, QString::fromStdString(url));
     showText(LabeledEdit3, QString::fromStdString(date));
 }
 

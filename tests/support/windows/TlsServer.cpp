@@ -7,13 +7,13 @@
 TlsServer::TlsServer(const std::string& certificate,
                      const std::map<std::string, std::string>& responses)
     : root_(std::filesystem::path(TLS_SERVERS_DIR) / certificate) {
+    // Each object answers from a folder of its own in the shared server's, so
+    // that its paths end in the names it was given.
     static int servers = 0;
-    const std::string prefix =
-        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(servers++) + "-";
-    for (const auto& [path, response] : responses) {
-        names_[path] = prefix + path;
-        std::ofstream(root_ / names_[path], std::ios::binary) << response;
-    }
+    folder_ = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(servers++);
+    std::filesystem::create_directories(root_ / folder_);
+    for (const auto& [path, response] : responses)
+        serve(path, response);
     std::ifstream portFile(root_ / "port");
     int port = 0;
     portFile >> port;
@@ -24,14 +24,16 @@ TlsServer::TlsServer(const std::string& certificate,
 }
 
 TlsServer::~TlsServer() {
-    for (const auto& [path, name] : names_)
-        std::filesystem::remove(root_ / name);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_ / folder_, ignored);
+}
+
+void TlsServer::serve(const std::string& path, const std::string& response) {
+    std::ofstream(root_ / folder_ / path, std::ios::binary) << response;
 }
 
 std::string TlsServer::url(const std::string& path) const {
-    const auto name = names_.find(path);
-    return "https://localhost:" + std::to_string(port_) + "/" +
-           (name == names_.end() ? path : name->second);
+    return "https://localhost:" + std::to_string(port_) + "/" + folder_ + "/" + path;
 }
 
 std::string TlsServer::authorityFile() {

@@ -1,8 +1,6 @@
 #include "CheckLog.h"
 #include "TestWindow.h"
 #include "tests/check/DownloadTable.h"
-#include "tests/support/Nginx.h"
-#include "tests/support/SignedRelease.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +27,6 @@ class DownloadTest : public QObject {
 private slots:
     void downloadsAsTheTableSays_data();
     void downloadsAsTheTableSays();
-    void verifiesTheHashOfASignedFile();
 
 private:
     const ProxyFreeEnvironment environment_;
@@ -53,7 +50,8 @@ void DownloadTest::downloadsAsTheTableSays() {
     }
     const CheckScenario servers = row.servers();
     QList<QUrl> opened;
-    auto form = std::make_unique<TestForm>(std::vector<TPublicKey>{},
+    auto form = std::make_unique<TestForm>(row.publicKey ? ParsePublicKeys(row.publicKey()).value()
+                                                         : std::vector<TPublicKey>{},
                                            [&opened](const QUrl& url) { opened << url; });
     form->DownloadTimeOut.stall = kDownloadStall;
     // Each failure says why on standard error.
@@ -94,7 +92,7 @@ void DownloadTest::downloadsAsTheTableSays() {
         kept << QString::fromStdString(name);
     QCOMPARE(QDir(downloads.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
     if (!row.verified.empty())
-        QVERIFY(readFile(verified) == QByteArray::fromStdString(ReleaseBytes()));
+        QVERIFY(readFile(verified) == QByteArray::fromStdString(row.release()));
     for (const std::string& name : row.existing)
         QCOMPARE(readFile(QDir(downloads.path()).filePath(QString::fromStdString(name))),
                  "a file of the user's");
@@ -110,28 +108,6 @@ void DownloadTest::downloadsAsTheTableSays() {
         break;
     }
     form.reset();
-}
-
-// The hash of the release, in a file signed with the real minisign, is
-// believed only through the publisher's key, and verifies what arrives.
-void DownloadTest::verifiesTheHashOfASignedFile() {
-    QTemporaryDir downloads;
-    MakeDownloadsFolder(downloads.path());
-    QList<QUrl> opened;
-    TestForm form(ParsePublicKeys(signedrelease::PublicKey()).value(),
-                  [&opened](const QUrl& url) { opened << url; });
-    form.LabeledEdit5->setText(QString::fromStdString(nginxUrl("/signed/update.txt")));
-    form.Button1Click();
-    const QStringList checked = checklog::logOf(form);
-    QVERIFY(checked.contains("Signature Verified"));
-    QCOMPARE(checked.last(), "Download New File");
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Downloading(), kDownloadEndsWithin.count());
-    const QString kept = QDir(downloads.path()).filePath("release.bin");
-    QCOMPARE(checklog::logOf(form).mid(checked.size()),
-             (QStringList{"Begin Download ...", "Download Verified", "File:" + kept}));
-    QVERIFY(readFile(kept) == QByteArray::fromStdString(signedrelease::Bytes()));
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(kept)});
 }
 
 WINDOW_TEST_MAIN(DownloadTest)

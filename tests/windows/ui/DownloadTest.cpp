@@ -1,7 +1,6 @@
 #include "TestWindow.h"
 //
 #include "tests/check/DownloadTable.h"
-#include "tests/support/Nginx.h"
 #include "tests/support/PublisherSite.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SignedRelease.h"
@@ -35,6 +34,16 @@ protected:
 private:
     fs::path folder_;
 };
+
+// The table's names are UTF-8; a path made of a narrow string would read them
+// in the ANSI code page.
+fs::path pathOf(const fs::path& folder, const std::string& name) {
+    return folder / Widen(name);
+}
+
+std::string utf8(const fs::path& path) {
+    return Narrow(path.wstring());
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,12 +96,14 @@ class VerifiedDownload : public DownloadsFolder,
 TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     const DownloadCase& row = GetParam();
     for (const std::string& name : row.existing)
-        std::ofstream(folder / name, std::ios::binary) << "a file of the user's";
+        std::ofstream(pathOf(folder, name), std::ios::binary) << "a file of the user's";
     const CheckScenario servers = row.servers();
     TestWindow window(inFolder());
     TForm1& form = window.form();
     form.Show();
     form.DownloadTimeOut.stall = kDownloadStall;
+    form.PublisherKeys =
+        row.publicKey ? ParsePublicKeys(row.publicKey()).value() : std::vector<TPublicKey>{};
     SetWindowTextW(form.LabeledEdit5, Widen(servers.address).c_str());
     SendMessageW(form.Button1, BM_CLICK, 0, 0);
     const std::vector<std::string> checked = LogOf(form);
@@ -118,7 +129,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     ASSERT_TRUE(pumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
 
-    const std::string verified = (folder / row.verified).string();
+    const std::string verified = utf8(pathOf(folder, row.verified));
     std::vector<std::string> expected;
     for (std::string line :
          LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address)) {
@@ -136,14 +147,14 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
 
     std::vector<std::string> kept;
     for (const auto& entry : fs::directory_iterator(folder))
-        kept.push_back(entry.path().filename().string());
+        kept.push_back(utf8(entry.path().filename()));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, row.kept);
     if (!row.verified.empty()) {
-        EXPECT_TRUE(readFile(folder / row.verified) == ReleaseBytes());
+        EXPECT_TRUE(readFile(pathOf(folder, row.verified)) == row.release());
     }
     for (const std::string& name : row.existing)
-        EXPECT_EQ(readFile(folder / name), "a file of the user's");
+        EXPECT_EQ(readFile(pathOf(folder, name)), "a file of the user's");
     switch (row.opened) {
     case DownloadCase::TOpened::Nothing:
         EXPECT_EQ(window.opened, std::vector<std::wstring>{});
@@ -186,13 +197,6 @@ void DownloadsFolder::checkAndDownload(const std::string& publicKey, const std::
         (std::vector<std::string>{"Begin Download ...", "Download Verified", "File:" + kept}));
     EXPECT_TRUE(readFile(kept) == release);
     EXPECT_EQ(window.opened, std::vector<std::wstring>{Widen(kept)});
-}
-
-// The hash of the release, in a file signed with the real minisign, is
-// believed only through the publisher's key, and verifies what arrives.
-TEST_F(DownloadsFolder, VerifiesTheHashOfASignedFile) {
-    checkAndDownload(signedrelease::PublicKey(), nginxUrl("/signed/update.txt"),
-                     signedrelease::Bytes());
 }
 
 // A publisher writes the section with the tool, signs it, and verifies what
