@@ -172,6 +172,30 @@ const std::vector<DownloadCase>& DownloadCases() {
                           "Download Verified", "File:{file}"};
         rows.push_back(redirected);
 
+        // The server is given the user and password; the log shows the
+        // address without them.
+        DownloadCase password = verifiedAs("a password in a redirect", "/setup.exe", "setup.exe");
+        password.servers = [] {
+            return publisher("/setup.exe", [](ScriptedServer::Socket socket, ScriptedServer& server,
+                                              const std::string& request) {
+                std::string moved = server.url("/moved/setup.exe");
+                moved.insert(moved.find("//") + 2, "user:secret@");
+                const bool authorized =
+                    request.find("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n") !=
+                    std::string::npos;
+                ScriptedServer::send(
+                    socket,
+                    !request.starts_with("GET /moved/")
+                        ? ScriptedServer::response("302 Found", "", "Location: " + moved + "\r\n")
+                    : authorized ? headWithLength(ReleaseBytes().size()) + ReleaseBytes()
+                                 : ScriptedServer::response("401 Unauthorized", ""));
+            });
+        };
+        password.log = {"Begin Download ...", "Redirected to {server}/moved/setup.exe",
+                        "Download Verified", "File:{file}"};
+        password.secret = "secret";
+        rows.push_back(password);
+
         rows.push_back(row(
             "https to http refused",
             [] {
