@@ -42,10 +42,10 @@ std::string portOf(std::string_view digits, std::string_view scheme) {
     if (!IsAsciiNumber(digits))
         throw EAddressError("the address's port is not a number");
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-    if (digits.size() > 5 || std::stoi("0" + std::string(digits)) > 65535)
-        throw EAddressError("the address's port is beyond 65535");
     if (digits.empty())
         throw EAddressError("the address's port is 0, which no server listens on");
+    if (digits.size() > 5 || std::stoi(std::string(digits)) > 65535)
+        throw EAddressError("the address's port is beyond 65535");
     return digits == (scheme == "https" ? "443" : "80") ? "" : std::string(digits);
 }
 

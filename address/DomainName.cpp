@@ -12,7 +12,9 @@
 
 namespace {
 
+// A DNS name's limits, which no name lookup goes beyond.
 constexpr std::size_t kMaxLabel = 63;
+constexpr std::size_t kMaxName = 253;
 constexpr std::string_view kAcePrefix = "xn--";
 
 bool isOdd(char32_t c) {
@@ -99,12 +101,33 @@ void checkAceLabel(std::string_view label) {
                             "of a name");
 }
 
+bool hasAceLabel(std::string_view name) {
+    for (std::size_t start = 0;;) {
+        if (name.substr(start).starts_with(kAcePrefix))
+            return true;
+        const std::size_t dot = name.find('.', start);
+        if (dot == std::string_view::npos)
+            return false;
+        start = dot + 1;
+    }
+}
+
 } // namespace
 
 std::string DomainToAscii(std::string_view name) {
+    // Most names are ASCII and need only their letters in lower case.
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lower = AsciiLowerCase(name);
+        if (!hasAceLabel(lower))
+            return lower;
+    }
     const std::optional<std::u32string> text = DecodeUtf8(name);
     if (!text)
         throw EAddressError("the address's host is not UTF-8 text");
+    // Its ASCII form would be longer still, and the system converts each label.
+    if (text->size() > kMaxName)
+        throw EAddressError("the address's host name is longer than 253 characters");
     std::string ascii;
     ascii.reserve(name.size());
     for (std::size_t start = 0; start <= text->size();) {

@@ -21,7 +21,10 @@ std::string ParsedHost(std::string_view text) {
     if (text.starts_with('[')) {
         if (!text.ends_with(']'))
             throw EAddressError("the address's IPv6 host has no closing \"]\"");
-        return "[" + IPv6Address(text.substr(1, text.size() - 2)) + "]";
+        // Appended apart: GCC 12 at -O3 warns, wrongly, of an overlap in "[" + address.
+        std::string address = "[";
+        address.append(IPv6Address(text.substr(1, text.size() - 2))).append("]");
+        return address;
     }
     const std::string name = DomainToAscii(PercentDecoded(text));
     if (name.empty())

@@ -2,7 +2,8 @@
 // ordinary one; one of nearly 1 MiB in ordinary segments; and hostile ones of
 // the same size, full of escaped dot segments, of dots, of "@", of escapes, of
 // IPv4 numbers, of labels beyond ASCII that the system converts one by one.
-// Each should cost about what the long ordinary one costs per byte.
+// Each costs time linear in its length: about what the long ordinary one
+// costs per byte, and a label beyond ASCII the system's conversion of it.
 #include "address/AddressError.h"
 #include "address/WebAddress.h"
 
