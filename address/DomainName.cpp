@@ -125,9 +125,12 @@ std::string DomainToAscii(std::string_view name) {
     const std::optional<std::u32string> text = DecodeUtf8(name);
     if (!text)
         throw EAddressError("the address's host is not UTF-8 text");
-    // Its ASCII form would be longer still, and the system converts each label.
+    // Its ASCII form is no shorter; checked first, it bounds what the system converts.
+    const auto tooLong = [] {
+        return EAddressError("the address's host name is longer than 253 characters in ASCII");
+    };
     if (text->size() > kMaxName)
-        throw EAddressError("the address's host name is longer than 253 characters");
+        throw tooLong();
     std::string ascii;
     ascii.reserve(name.size());
     for (std::size_t start = 0; start <= text->size();) {
@@ -148,5 +151,7 @@ std::string DomainToAscii(std::string_view name) {
             ascii += '.';
         start = dot + 1;
     }
+    if (ascii.size() > kMaxName)
+        throw tooLong();
     return ascii;
 }

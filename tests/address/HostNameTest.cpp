@@ -83,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
              "a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a."
              "a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a.a."
              "xyz"},
+        // Short enough beyond ASCII, too long once converted.
+        Host{"üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü.üü."
+             "üü",
+             std::nullopt},
+        Host{"xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa."
+             "xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa."
+             "xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa.xn--tdaa."
+             "xn--tdaa.xn--tdaa",
+             std::nullopt},
         // Not UTF-8.
         Host{"b%FCcher.example", std::nullopt}));
 
