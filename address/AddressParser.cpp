@@ -22,7 +22,7 @@ std::string_view withoutSlashes(std::string_view text) {
 }
 
 bool isSingleDot(std::string_view segment) {
-    return segment == "." || AsciiLowerCase(segment) == "%2e";
+    return segment == "." || (segment.size() == 3 && AsciiLowerCase(segment) == "%2e");
 }
 
 bool isDoubleDot(std::string_view segment) {
