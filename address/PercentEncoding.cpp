@@ -2,11 +2,23 @@
 
 #include "convert/Ascii.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
+
+std::string_view encodedBy(TEncodeSet set) {
+    switch (set) {
+    case TEncodeSet::Fragment:
+        return " \"<>`";
+    case TEncodeSet::Query:
+        return " \"#<>'";
+    case TEncodeSet::Path:
+        return " \"#<>?^`{}";
+    case TEncodeSet::UserInfo:
+        break;
+    }
+    return " \"#<>?^`{}/:;=@[\\]|";
+}
 
 // The byte of the escape at `at`, or -1 when no escape begins there.
 int escapeAt(std::string_view text, std::size_t at) {
@@ -17,30 +29,21 @@ int escapeAt(std::string_view text, std::size_t at) {
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
-void appendEscape(std::string& text, unsigned char byte) {
-    text += '%';
-    text += kHex[byte >> 4];
-    text += kHex[byte & 15];
-}
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsAsciiDigit(static_cast<char>(c)) ||
-           c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 } // namespace
 
-std::string PercentEncoded(std::string_view text) {
-    constexpr std::string_view kEncoded = " \"<>\\^`{|}";
+std::string PercentEncoded(std::string_view text, TEncodeSet set) {
+    const std::string_view encoded = encodedBy(set);
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || kEncoded.find(static_cast<char>(c)) != std::string_view::npos ||
-            (c == '%' && escapeAt(text, i) < 0))
-            appendEscape(result, c);
-        else
-            result += static_cast<char>(c);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || encoded.find(c) != std::string_view::npos) {
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 15];
+        } else {
+            result += c;
+        }
     }
     return result;
 }
@@ -57,40 +60,4 @@ std::string PercentDecoded(std::string_view text) {
         }
     }
     return plain;
-}
-
-std::string NormalEscapes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (const int byte = escapeAt(text, i); byte >= 0) {
-            if (isUnreserved(static_cast<unsigned char>(byte)))
-                result += static_cast<char>(byte);
-            else
-                appendEscape(result, static_cast<unsigned char>(byte));
-            i += 2;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
-
-std::string WithoutDotSegments(std::string_view path) {
-    std::string output;
-    while (!path.empty()) {
-        if (path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../") || path == "/..") {
-            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
-            output.erase(std::min(output.size(), output.rfind('/')));
-        } else {
-            const std::size_t next = std::min(path.find('/', 1), path.size());
-            output += path.substr(0, next);
-            path.remove_prefix(next);
-        }
-    }
-    return output;
 }

@@ -4,54 +4,74 @@
 #include <string>
 #include <string_view>
 
-// An http or https address, in one spelling on every desktop, as a browser
-// writes it once it has read it: the scheme in lower case, "/" for an empty
-// path, dot segments resolved, and what an address cannot hold as it stands
-// percent-encoded (see PercentEncoded). Blanks around it are dropped. A
-// missing scheme is guessed as a browser does: http, unless the host names
-// another protocol ("ftp.").
+// An http or https address, read as browsers read it (the URL standard) and
+// kept in the one spelling they write it in: the scheme and host in lower
+// case, a host beyond ASCII in its ASCII form, an IP address in its one form,
+// no default port, dot segments ("..", "%2e%2E") resolved, and each part
+// percent-encoded with its own set (see PercentEncoding.h). What is fetched,
+// what is shown and what is recorded all come from this one value. Reading
+// one costs time linear in the text's length.
 struct TWebAddress {
-    std::string Scheme;       // "http" or "https"
-    std::string UserInfo;     // before the "@", empty when none
-    std::string Host;         // as written, an IPv6 literal in its brackets
-    std::string Port;         // empty for the scheme's default
-    std::string PathAndQuery; // from the first "/"
-    std::string Fragment;     // after the "#", which no server sees; empty when none
+    std::string Scheme;   // "http" or "https"
+    std::string Username; // percent-encoded; empty when none
+    std::string Password; // percent-encoded; empty when none
+    // A name in ASCII, an IPv4 address in dotted decimal, or an IPv6 address
+    // between brackets.
+    std::string Host;
+    std::string Port; // decimal, without leading zeros; empty for the scheme's default
+    std::string Path; // from its first "/"
+    std::optional<std::string> Query;    // after the "?", which may be empty
+    std::optional<std::string> Fragment; // after the "#", which no server sees
 
     bool Secure() const { return Scheme == "https"; }
     // A literal IPv4 or IPv6 address: there is no name to look up.
     bool NumericHost() const;
     // The path's last segment, percent escapes decoded.
     std::string FileName() const;
-    // "user:password" from before the "@", percent escapes decoded, as a
-    // server asking for Basic authentication is given them.
+    // The path and the query, as a request names what it asks for.
+    std::string Target() const;
+    bool HasCredentials() const { return !Username.empty() || !Password.empty(); }
+    // "user:password", percent escapes decoded, as a server asking for Basic
+    // authentication is given them.
     std::string Credentials() const;
-    // What is fetched: the address without its fragment.
+    // What is fetched: the address without its fragment. It holds the user
+    // name and password, and is for the HTTP engines alone.
     std::string Text() const;
-    // The address with its fragment, as a browser is given it.
+    // The whole address, as a browser is given it.
     std::string TextWithFragment() const;
-    // The form the record of accepted signatures keeps the address under, one
-    // for every way of writing it: the host in lower case, the scheme's default
-    // port dropped, no user name, password or fragment, escapes in one
-    // spelling (NormalEscapes) and dot segments resolved after that. It reads
-    // back as an address whose form it is.
-    std::string RecordForm() const;
+    // The address as the program shows it (the log, the mark of the web,
+    // failure reports) and as the record of accepted signatures keeps it: what
+    // is fetched, without the user name and password, which stay private.
+    // Two addresses browsers fetch differently are shown differently; it reads
+    // back as an address shown alike.
+    std::string Shown() const;
 
     friend bool operator==(const TWebAddress&, const TWebAddress&) = default;
 };
 
-// Reads an address typed by a person or found in a file. Raises EAddressError,
-// saying why, for text that is not an http or https address with a host, or
-// that holds a control character. Linear in the text's length.
+// Reads an address typed by a person or found in a file, as a browser's
+// address bar does: an address that names no scheme is taken as http ("ftp."
+// and the like name another protocol, and "host:8080" is a host and a port).
+// Raises EAddressError, saying why, for text that is not an http or https
+// address with a host.
 TWebAddress ParseWebAddress(std::string_view text);
+
+// Reads an address as browsers read one written out whole, its scheme
+// included. Raises EAddressError as ParseWebAddress does.
+TWebAddress ReadWebAddress(std::string_view text);
 
 // Where a redirect's Location points, seen from the address that sent it, as a
 // browser reads it: an absolute address as it stands, a relative one resolved
-// against `base`. Raises EAddressError as ParseWebAddress does.
+// against `base`. A Location without a fragment keeps the base's. Raises
+// EAddressError as ParseWebAddress does.
 TWebAddress ResolveWebAddress(const TWebAddress& base, std::string_view location);
 
 // The address that "Download New File" downloads, or hands to the desktop
 // (TextWithFragment), for the text of the field: only an http or https address
 // with a host, its scheme written out, never a local file or another program's
-// scheme. Nothing for anything else.
+// scheme; in the one spelling, and only when every desktop's opener hands it
+// on as it is (not with an escape of a letter, a digit or "-._~", nor in lower
+// case; nor with "\ ^ ` { | }", a "%" that begins no escape or a "#" in the
+// fragment, all of which browsers read as they stand). Nothing for anything
+// else.
 std::optional<TWebAddress> DownloadAddress(std::string_view text);

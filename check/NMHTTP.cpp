@@ -65,7 +65,7 @@ void TNMHTTP::Disconnected() {
 
 void TNMHTTP::Redirected(const TWebAddress& to) {
     if (OnRedirect)
-        OnRedirect(to.Text());
+        OnRedirect(to.Shown());
 }
 
 void TNMHTTP::Ended(THTTPFailure failure, const std::string& why) {

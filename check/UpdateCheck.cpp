@@ -94,9 +94,9 @@ void TUpdateCheck::Check() {
     NMHTTP1->Get(InfoFileAddress());
     AppendToLog("");
     AppendToLog("Begin Analyse ...");
-    // The record of accepted signatures keeps the address in one form.
+    // The record of accepted signatures keeps the address as it is shown.
     const TWebAddress& address = NMHTTP1->Address();
-    const std::string record = address.RecordForm();
+    const std::string record = address.Shown();
     const std::optional<TVerifiedFile> verified =
         VerifySignature(address.FileName(), record, NMHTTP1->Body());
     const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
@@ -160,7 +160,7 @@ void TUpdateCheck::CancelDownload() {
 }
 
 void TUpdateCheck::DownloadRedirected(const TWebAddress& to) {
-    AppendToLog("Redirected to " + to.Text());
+    AppendToLog("Redirected to " + to.Shown());
 }
 
 void TUpdateCheck::DownloadProgress(std::uint64_t received, std::uint64_t total) {

@@ -117,8 +117,8 @@ protected:
     virtual void HideDownloadProgress() = 0;
     // Hands a downloaded and verified file to the desktop's opener.
     virtual void OpenFile(const std::string& path) = 0;
-    // The record of accepted signatures, by the record form of the address the
-    // file was fetched from (TWebAddress::RecordForm).
+    // The record of accepted signatures, by the address the file was fetched
+    // from, as it is shown (TWebAddress::Shown).
     virtual std::optional<std::int64_t> NewestSignature(const std::string& record) const = 0;
     virtual void AcceptSignature(const std::string& record, std::int64_t timestamp) = 0;
     // And the event loop a check waits in (TTransferWait).

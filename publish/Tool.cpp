@@ -165,12 +165,14 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
     std::string file;
     const bool fetched = DownloadAddress(source).has_value();
     if (fetched) {
+        // Named without a user name and password, which stay private.
+        const std::string shown = ReadWebAddress(source).Shown();
         try {
             file = services.Fetch(source);
         } catch (const EHTTPError& error) {
-            throw ERefusal("fetching " + source + " failed: " + error.what());
+            throw ERefusal("fetching " + shown + " failed: " + error.what());
         }
-        out << "fetched " << source << ": " << file.size() << " bytes\n";
+        out << "fetched " << shown << ": " << file.size() << " bytes\n";
     } else {
         const std::optional<std::string> read = ReadFile(PathOf(source));
         if (!read)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
-# beside a plain libcurl GET, verifying a signature, reading a section with
-# release notes, a downloaded file's safe name, a verified download beside a
-# plain GET and sha256sum, start-up time and memory under Xvfb, and the
-# Windows check's latency beside a plain WinHTTP GET, the Windows download,
-# and the Windows program's start-up beside a bare dialog, under Wine.
+# beside a plain libcurl GET, verifying a signature, reading addresses,
+# reading a section with release notes, a downloaded file's safe name, a
+# verified download beside a plain GET and sha256sum, start-up time and memory
+# under Xvfb, and the Windows check's latency beside a plain WinHTTP GET, the
+# Windows download, and the Windows program's start-up beside a bare dialog,
+# under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,8 @@ build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | gre
 echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
 build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
 
+echo "== Reading an address, ordinary and hostile ones of 1 MiB"
+build-bench/bench/address_bench 2>&1 | grep -E "^[A-Z]|^-"
 echo "== Reading a section in a file of 1 MiB, ordinary and with hostile release notes"
 build-bench/bench/update_info_bench 2>&1 | grep -E "^[A-Z]|^-"
 

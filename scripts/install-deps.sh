@@ -9,15 +9,15 @@
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
 
-run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev ca-certificates fonts-liberation2
-    fonts-dejavu-core)
+run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev libidn2-dev ca-certificates
+    fonts-liberation2 fonts-dejavu-core)
 demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file lintian)
 windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf automake libtool dpkg-dev nginx-light openssl
-    googletest xvfb nsis osslsigncode)
+    googletest xvfb nsis osslsigncode librust-url-dev librust-idna-dev nlohmann-json3-dev)
 reproduce=("${package[@]}" "${windows[@]}" git diffoscope)
 test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
-    desktop-file-utils)
+    desktop-file-utils librust-url-dev librust-idna-dev nlohmann-json3-dev)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 icon=(librsvg2-bin coreutils)
 

@@ -279,6 +279,29 @@ const std::vector<DownloadCase>& DownloadCases() {
         httpRelease.log = Lines{"Begin Download ..."} + kept(kFileOverHttp);
         httpRelease.opened = TOpened::Nothing;
         rows.push_back(httpRelease);
+        // The server is given the user and password; the log shows the
+        // address without them.
+        DownloadCase password = keptAs("a password in a redirect", "/setup.exe", "setup.exe");
+        password.servers = [] {
+            return publisher("/setup.exe", [](ScriptedServer::Socket socket, ScriptedServer& server,
+                                              const std::string& request) {
+                std::string moved = server.url("/moved/setup.exe");
+                moved.insert(moved.find("//") + 2, "user:secret@");
+                const bool authorized =
+                    request.find("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n") !=
+                    std::string::npos;
+                ScriptedServer::send(
+                    socket,
+                    !request.starts_with("GET /moved/")
+                        ? ScriptedServer::response("302 Found", "", "Location: " + moved + "\r\n")
+                    : authorized ? headWithLength(ReleaseBytes().size()) + ReleaseBytes()
+                                 : ScriptedServer::response("401 Unauthorized", ""));
+            });
+        };
+        password.log = Lines{"Begin Download ...", "Redirected to {server}/moved/setup.exe"} +
+                       kept(kHashOverHttp);
+        password.secret = "secret";
+        rows.push_back(password);
 
         rows.push_back(row(
             "https to http refused",

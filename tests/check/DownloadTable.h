@@ -39,6 +39,8 @@ struct DownloadCase {
     std::string editedField;
     // The check itself fails: there is nothing to download.
     bool checkFails = false;
+    // What the log and standard error never show.
+    std::string secret;
 };
 
 inline void PrintTo(const DownloadCase& row, std::ostream* out) {

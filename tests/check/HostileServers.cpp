@@ -87,18 +87,35 @@ ScriptedServer::Script trickle(std::string bytes, std::chrono::milliseconds paus
     };
 }
 
-// Redirects to `location`, and answers the file only to the request line a
-// browser would send for it.
-ScriptedServer::Script redirectAsBrowsersDo(std::string location, std::string requestLine) {
-    return [location, requestLine](ScriptedServer::Socket socket, ScriptedServer&) {
+// Redirects to where `location` says, and answers the file only to the
+// request line a browser would send for it, and with the headers given.
+ScriptedServer::Script redirectAsBrowsersDo(std::function<std::string(ScriptedServer&)> location,
+                                            std::string requestLine, std::string headers = "") {
+    return [location, requestLine, headers](ScriptedServer::Socket socket, ScriptedServer& server) {
         const std::string request = ScriptedServer::readRequest(socket);
         if (request.starts_with("GET /update.txt "))
-            ScriptedServer::send(socket, ScriptedServer::response(
-                                             "302 Found", "", "Location: " + location + "\r\n"));
-        else if (request.starts_with(requestLine + "\r\n"))
+            ScriptedServer::send(
+                socket, ScriptedServer::response("302 Found", "",
+                                                 "Location: " + location(server) + "\r\n"));
+        else if (request.starts_with(requestLine + "\r\n") &&
+                 request.find(headers) != std::string::npos)
             ScriptedServer::send(socket, ScriptedServer::response("200 OK", newerFile()));
         else
             ScriptedServer::send(socket, ScriptedServer::response("404 Not Found", request));
+    };
+}
+
+ScriptedServer::Script redirectAsBrowsersDo(std::string location, std::string requestLine) {
+    return redirectAsBrowsersDo([location](ScriptedServer&) { return location; },
+                                std::move(requestLine));
+}
+
+// The server's own address, "http://127.0.0.1:port", written otherwise.
+std::function<std::string(ScriptedServer&)> serverAs(std::string before, std::string host,
+                                                     std::string after) {
+    return [before, host, after](ScriptedServer& server) {
+        std::string address = server.url("");
+        return address.replace(0, address.find(':', 5), before + host) + after;
     };
 }
 
@@ -221,6 +238,39 @@ const std::vector<CheckCase>& HostileCases() {
                                                           "GET /%C3%BCber%20%7B1%7D.txt HTTP/1.0"));
          },
          redirectedTo("/%C3%BCber%20%7B1%7D.txt"), None, 2},
+        {"redirect to escaped dot segments",
+         [] {
+             return ScriptedScenario(
+                 redirectAsBrowsersDo("/a/%2e%2E/new.txt", "GET /new.txt HTTP/1.0"));
+         },
+         redirectedTo("/new.txt"), None, 2},
+        {"redirect through a backslash before an at sign",
+         [] {
+             return ScriptedScenario(
+                 redirectAsBrowsersDo(serverAs("http://", "127.0.0.1", "\\@example.com/new.txt"),
+                                      "GET /@example.com/new.txt HTTP/1.0"));
+         },
+         redirectedTo("/@example.com/new.txt"), None, 2},
+        {"redirect to the host in hexadecimal",
+         [] {
+             return ScriptedScenario(redirectAsBrowsersDo(serverAs("http://", "0x7f.1", "/new.txt"),
+                                                          "GET /new.txt HTTP/1.0"));
+         },
+         redirectedTo("/new.txt"), None, 2},
+        {"redirect to a query of characters browsers keep",
+         [] {
+             return ScriptedScenario(redirectAsBrowsersDo(
+                 "/new.txt?a|b^c`{}\\'\"", "GET /new.txt?a|b^c`{}\\%27%22 HTTP/1.0"));
+         },
+         redirectedTo("/new.txt?a|b^c`{}\\%27%22"), None, 2},
+        // The log shows the address without them; the server is given them.
+        {"a password in a redirect",
+         [] {
+             return ScriptedScenario(redirectAsBrowsersDo(
+                 serverAs("http://updates:secret@", "127.0.0.1", "/new.txt"),
+                 "GET /new.txt HTTP/1.0", "\r\nAuthorization: Basic dXBkYXRlczpzZWNyZXQ=\r\n"));
+         },
+         redirectedTo("/new.txt"), None, 2},
         {"four bytes a second", [] { return ScriptedScenario(trickle("xx", 500ms)); }, kRefused,
          TimedOut, 5},
         {"one byte every three seconds", [] { return ScriptedScenario(trickle("x", 3s)); },

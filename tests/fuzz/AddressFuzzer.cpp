@@ -1,9 +1,10 @@
 // Web addresses, typed or sent as a redirect's Location: reading fails only by
-// EAddressError, and what is read keeps its promises. An address printed and
-// read again is the same address; the record form of the record form is
-// itself; the typed and the fetched spelling share one record; a record kept
-// under that form reads back with its time; a redirect resolves to an address
-// that prints and reads back alike.
+// EAddressError, and what is read keeps its promises. An address written out
+// and read again is the same address; so is the address shown, and the typed
+// and the fetched spelling are shown alike; what is shown holds no user name
+// or password; a host is ASCII and holds no character a host may not hold; a
+// record kept under the address shown reads back with its time; a redirect
+// resolves to an address that keeps the same promises.
 #include "address/AddressError.h"
 #include "address/WebAddress.h"
 #include "trust/SignatureRecords.h"
@@ -19,22 +20,40 @@ void require(bool promise) {
         std::abort();
 }
 
-void checkPrintedForm(const TWebAddress& address) {
-    TWebAddress again = ParseWebAddress(address.TextWithFragment());
-    require(again == address);
-    again = ParseWebAddress(address.Text());
+void checkWrittenForm(const TWebAddress& address) {
+    require(ReadWebAddress(address.TextWithFragment()) == address);
+    require(ParseWebAddress(address.TextWithFragment()) == address);
+    TWebAddress again = ParseWebAddress(address.Text());
     again.Fragment = address.Fragment;
     require(again == address);
 }
 
-void checkRecordForm(const TWebAddress& address) {
-    const std::string record = address.RecordForm();
-    require(ParseWebAddress(record).RecordForm() == record);
-    require(ParseWebAddress(address.Text()).RecordForm() == record);
+void checkHost(const TWebAddress& address) {
+    for (const char c : address.Host) {
+        const auto byte = static_cast<unsigned char>(c);
+        require(byte > ' ' && byte < 0x7F &&
+                std::string_view("#%/<>?@\\^|").find(c) == std::string_view::npos);
+    }
+    require(!address.Host.empty());
+    require(address.Host.starts_with('[') || address.Host.find(':') == std::string::npos);
+}
+
+void checkShownForm(const TWebAddress& address) {
+    const std::string shown = address.Shown();
+    const TWebAddress read = ParseWebAddress(shown);
+    require(!read.HasCredentials() && !read.Fragment);
+    require(read.Shown() == shown);
+    require(ParseWebAddress(address.Text()).Shown() == shown);
     TSignatureRecords records = TSignatureRecords::Parse("# kept\n");
-    require(records.Accept(record, 1'800'000'000));
-    require(TSignatureRecords::Parse(records.Text()).Newest(record) == 1'800'000'000);
+    require(records.Accept(shown, 1'800'000'000));
+    require(TSignatureRecords::Parse(records.Text()).Newest(shown) == 1'800'000'000);
     require(TSignatureRecords::Parse(records.Text()).UnreadableLines().empty());
+}
+
+void check(const TWebAddress& address) {
+    checkWrittenForm(address);
+    checkHost(address);
+    checkShownForm(address);
 }
 
 } // namespace
@@ -45,13 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = text.find('\n');
     try {
         const TWebAddress address = ParseWebAddress(text.substr(0, split));
-        checkPrintedForm(address);
-        checkRecordForm(address);
-        if (split != std::string_view::npos) {
-            const TWebAddress resolved = ResolveWebAddress(address, text.substr(split + 1));
-            checkPrintedForm(resolved);
-            checkRecordForm(resolved);
-        }
+        check(address);
+        if (split != std::string_view::npos)
+            check(ResolveWebAddress(address, text.substr(split + 1)));
     } catch (const EAddressError&) {
     }
     if (const auto download = DownloadAddress(text)) {

@@ -47,7 +47,7 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
          "the address is not UTF-8 text"},
         {"ftp", "--url", "ftp://e.com/setup.exe"},
         {"no scheme", "--url", "e.com/setup.exe"},
-        {"no host", "--url", "http:///setup.exe"},
+        {"no host", "--url", "http://:8080/setup.exe"},
         {"not a day", "--date", "2026-02-30"},
         {"a regional date", "--date", "15/03/2026"},
         {"a one-digit month", "--date", "2026-3-15"},

@@ -82,6 +82,9 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     error_.fill(0);
     for (const CURLcode rc : {
              SetOption<CURLOPT_URL>(curl, easy, request.URL.c_str()),
+             // The path goes as the address holds it: libcurl would resolve
+             // dot segments in its own way.
+             SetOption<CURLOPT_PATH_AS_IS>(curl, easy, 1L),
              SetOption<CURLOPT_PROTOCOLS_STR>(curl, easy, "http,https"),
              SetOption<CURLOPT_HTTP_VERSION>(curl, easy, long{CURL_HTTP_VERSION_1_0}),
              SetOption<CURLOPT_USERAGENT>(curl, easy, request.UserAgent.c_str()),

@@ -21,7 +21,7 @@ public:
 
     const QString& fileName() const { return fileName_; }
 
-    // By the record form of an address (TWebAddress::RecordForm).
+    // By an address as it is shown (TWebAddress::Shown).
     std::optional<std::int64_t> newest(const QString& record) const;
     // Keeps the timestamp when it is newer than the one kept for the address. A
     // check calls it only for a time newer than the one it read: most checks

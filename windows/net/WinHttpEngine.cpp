@@ -256,7 +256,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     const auto port = static_cast<INTERNET_PORT>(
         address.Port.empty() ? (address.Secure() ? 443 : 80) : std::stoi(address.Port));
     std::wstring host = Widen(address.Host);
-    const std::wstring path = Widen(address.PathAndQuery);
+    const std::wstring target = Widen(address.Target());
     // An IPv6 literal is looked up without its brackets, and named with them.
     std::wstring headers;
     if (host.size() > 2 && host.front() == L'[') {
@@ -265,7 +265,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     }
     // A user and password in the address go with the request, as libcurl
     // sends them on Linux.
-    if (!address.UserInfo.empty())
+    if (address.HasCredentials())
         headers += L"Authorization: Basic " + Widen(EncodeBase64(address.Credentials())) + L"\r\n";
     const std::wstring userAgent = Widen(request.UserAgent);
 
@@ -293,11 +293,14 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
         userAgent_ = userAgent;
     }
     connection_.reset(winhttp.Connect(session_.get(), host.c_str(), port, 0));
-    request_.reset(connection_
-                       ? winhttp.OpenRequest(connection_.get(), L"GET", path.c_str(), L"HTTP/1.0",
-                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                             address.Secure() ? WINHTTP_FLAG_SECURE : 0)
-                       : nullptr);
+    // The target goes as the address holds it, already escaped: WinHTTP
+    // would escape some of its characters again.
+    const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
+                        (address.Secure() ? WINHTTP_FLAG_SECURE : 0);
+    request_.reset(connection_ ? winhttp.OpenRequest(connection_.get(), L"GET", target.c_str(),
+                                                     L"HTTP/1.0", WINHTTP_NO_REFERER,
+                                                     WINHTTP_DEFAULT_ACCEPT_TYPES, flags)
+                               : nullptr);
     if (!request_)
         fail("WinHTTP cannot make the request");
     callback_ = Callback::Make(window, Number(), ++serial_);

@@ -28,7 +28,7 @@ public:
     // The key under HKEY_CURRENT_USER.
     explicit SignatureRegistry(std::wstring key, LockWait wait = &WaitForSingleObject);
 
-    // By the record form of an address (TWebAddress::RecordForm).
+    // By an address as it is shown (TWebAddress::Shown).
     std::optional<std::int64_t> newest(const std::string& record) const;
     // Keeps the timestamp when it is newer than the one kept for the address.
     void accept(const std::string& record, std::int64_t timestamp);

@@ -325,7 +325,7 @@ std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source
     const std::wstring folder = DownloadsFolder();
     if (folder.empty())
         throw EDownloadError("Windows names no downloads folder");
-    return std::make_unique<PartialFile>(folder, name, source.Text());
+    return std::make_unique<PartialFile>(folder, name, source.Shown());
 }
 
 INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -57,6 +57,9 @@ void DownloadTest::downloadsAsTheTableSays() {
     // Each failure says why on standard error.
     if (row.checkFails)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: "));
+    const QString secret = QString::fromStdString(row.secret);
+    if (!secret.isEmpty())
+        QTest::failOnWarning(QRegularExpression(QRegularExpression::escape(secret)));
     if (row.log.size() > 1 && row.log.back().starts_with("Download ") &&
         row.log.back() != "Download Cancelled")
         QTest::ignoreMessage(QtWarningMsg,
@@ -86,6 +89,8 @@ void DownloadTest::downloadsAsTheTableSays() {
         expected << QString::fromStdString(line).replace("{file}", verified);
     expected.removeFirst(); // "Begin Update ...", which the table's download rows do not hold
     QCOMPARE(checklog::logOf(*form).mid(checked.size()), expected);
+    if (!secret.isEmpty())
+        QVERIFY(!checklog::logOf(*form).join('\n').contains(secret));
 
     QStringList kept;
     for (const std::string& name : row.kept)

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <io.h>
 #include <iterator>
 #include <objbase.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -49,6 +51,42 @@ std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// Standard error, into a file while it lives.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = _dup(2);
+        FILE* capture = _wfopen(file_.c_str(), L"wb");
+        _dup2(_fileno(capture), 2);
+        std::fclose(capture);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+    ~CapturedStandardError() { restore(); }
+
+    // What was written to it.
+    std::string Text() {
+        restore();
+        std::string text = readFile(file_);
+        fs::remove(file_);
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        _dup2(saved_, 2);
+        _close(saved_);
+        saved_ = -1;
+    }
+
+    fs::path file_;
+    int saved_ = -1;
+};
 
 // Runs the window's messages until `done`, for at most the time.
 bool pumpUntil(TForm1& form, const std::function<bool()>& done, milliseconds atMost) {
@@ -98,6 +136,9 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     for (const std::string& name : row.existing)
         std::ofstream(pathOf(folder, name), std::ios::binary) << "a file of the user's";
     const CheckScenario servers = row.servers();
+    std::optional<CapturedStandardError> standardError;
+    if (!row.secret.empty())
+        standardError.emplace(folder.parent_path() / (folder.filename().string() + ".err"));
     TestWindow window(inFolder());
     TForm1& form = window.form();
     form.Show();
@@ -155,6 +196,14 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     }
     for (const std::string& name : row.existing)
         EXPECT_EQ(readFile(pathOf(folder, name)), "a file of the user's");
+    if (standardError) {
+        std::string log;
+        for (const std::string& line : LogOf(form))
+            log += line + "\n";
+        EXPECT_EQ(log.find(row.secret), std::string::npos) << log;
+        const std::string reported = standardError->Text();
+        EXPECT_EQ(reported.find(row.secret), std::string::npos) << reported;
+    }
     switch (row.opened) {
     case DownloadCase::TOpened::Nothing:
         EXPECT_EQ(window.opened, std::vector<std::wstring>{});
