@@ -49,10 +49,16 @@ HANDLE orNull(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
-// Whether anything has the name: a file, a folder, a reparse point, or a
-// symbolic link of the Unix side, which Wine shows to no call but an
-// exclusive create, dangling or not. The file made to find out is gone when
-// its handle closes.
+// Whether the program runs under Wine, as a Linux user may run it.
+bool underWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+// Whether anything has the name, a symbolic link of the Unix side included,
+// which Wine shows to no call but an exclusive create when it dangles. The
+// file made to find out is gone when its handle closes.
 bool taken(const std::wstring& path) {
     const HANDLE probe =
         CreateFileW(path.c_str(), DELETE, 0, nullptr, CREATE_NEW,
@@ -136,9 +142,9 @@ void PartialFile::Close() {
 
 bool PartialFile::Keep(const std::string& name) {
     const std::wstring kept = pathOf(name);
-    // Windows' move refuses any name that is taken; Wine's replaces a
-    // dangling link, which only the exclusive create sees.
-    if (taken(kept))
+    // Windows' move refuses any name that is taken, a reparse point's
+    // included; Wine's replaces a dangling link of the Unix side.
+    if (underWine() && taken(kept))
         return false;
     if (!MoveFileExW(temporary_.c_str(), kept.c_str(), 0)) {
         const DWORD error = GetLastError();
