@@ -1,64 +1,73 @@
 #include "check/Download.h"
 
-#include "check/DownloadName.h"
+#include <utility>
 
-namespace {
-
-// How many numbered names are tried before a download gives up on the folder.
-constexpr int kMostNumberedNames = 1000;
-
-} // namespace
-
-TDownload::TDownload(THTTPEngine& engine, TTimer& timer) : transfer_(engine, timer) {}
+TDownload::TDownload(THTTPEngine& engine, TTimer& timer, TTimer& diskTimer, TWakeMaker newWake)
+    : transfer_(engine, timer), diskTimer_(diskTimer), newWake_(std::move(newWake)) {}
 
 void TDownload::Start(const TWebAddress& address, const TReleaseFile& expected,
                       std::unique_ptr<TDownloadFile> file, const std::string& name,
                       const TimeOuts& timeOuts, TListener& listener) {
+    sink_.reset();
     listener_ = &listener;
+    address_ = address;
     expected_ = expected;
-    file_ = std::move(file);
-    name_ = name;
-    sink_ = std::make_unique<TDownloadSink>(*file_);
+    timeOuts_ = timeOuts;
+    started_ = false;
+    held_ = false;
+    finishing_ = false;
     received_ = 0;
-    declined_.reset();
+    decided_.reset();
+    failure_.reset();
     path_.clear();
     why_.clear();
-    THTTPTransfer::TLimits limits;
-    limits.Connect = timeOuts.connect;
-    limits.Stall = timeOuts.stall;
-    // One byte more than the publisher's size is one too many.
-    limits.MaxBodySize = expected.Size;
-    transfer_.Start(address, limits, *this);
+    wake_ = newWake_([this] { sinkWoke(); });
+    sink_ = std::make_unique<TDownloadSink>(std::move(file), name, expected, *wake_);
+    watchTheDisk();
 }
 
 void TDownload::Cancel() {
-    transfer_.Cancel();
+    if (!sink_)
+        return;
+    // A running transfer's end ends the download.
+    if (transfer_.Running())
+        transfer_.Cancel();
+    else
+        end(TOutcome::Cancelled);
 }
 
 bool TDownload::HeadArrived(const THTTPHead& head) {
     if (head.Status < 200 || head.Status > 299) {
         why_ = "the server answered with status " + std::to_string(head.Status);
-        declined_ = TOutcome::Failed;
+        failure_ = THTTPStatus{head.Status};
+        decided_ = TOutcome::Failed;
         return false;
     }
     if (head.DeclaredLength && *head.DeclaredLength != expected_.Size) {
         why_ = "the server declared " + std::to_string(*head.DeclaredLength) + " bytes, not " +
                std::to_string(expected_.Size);
-        declined_ = TOutcome::NotVerified;
+        decided_ = TOutcome::NotVerified;
         return false;
     }
     return true;
 }
 
 bool TDownload::BodyArrived(std::string_view bytes) {
+    bool room = true;
     try {
-        sink_->Put(bytes);
+        room = sink_->Put(bytes);
     } catch (const EDownloadError& error) {
         why_ = error.what();
-        declined_ = TOutcome::Failed;
+        failure_ = error.Kind;
+        decided_ = TOutcome::Failed;
         return false;
     }
     received_ += bytes.size();
+    if (!room && !held_) {
+        held_ = true;
+        transfer_.Hold();
+        watchTheDisk();
+    }
     listener_->DownloadProgress(received_, expected_.Size);
     return true;
 }
@@ -68,61 +77,101 @@ void TDownload::Redirected(const TWebAddress& to) {
 }
 
 void TDownload::Ended(THTTPFailure failure, const std::string& why) {
-    const TOutcome outcome = outcomeOf(failure, why);
-    // Whatever was not kept goes with its temporary file.
-    sink_.reset();
-    file_.reset();
-    listener_->DownloadEnded(outcome);
-}
-
-TDownload::TOutcome TDownload::outcomeOf(THTTPFailure failure, const std::string& why) {
+    held_ = false;
+    if (decided_)
+        return end(*decided_);
     switch (failure) {
     case THTTPFailure::None:
         break;
-    case THTTPFailure::Declined:
-        return *declined_;
     case THTTPFailure::BodyTooLarge:
         why_ = why;
-        return TOutcome::NotVerified;
+        return end(TOutcome::NotVerified);
     case THTTPFailure::Cancelled:
-        return TOutcome::Cancelled;
+        return end(TOutcome::Cancelled);
     default:
         why_ = why;
-        return TOutcome::Failed;
+        failure_ = failure;
+        return end(TOutcome::Failed);
     }
     if (received_ != expected_.Size) {
         why_ = "the file has " + std::to_string(received_) + " bytes, not " +
                std::to_string(expected_.Size);
-        return TOutcome::NotVerified;
+        return end(TOutcome::NotVerified);
     }
-    std::string digest;
-    try {
-        digest = sink_->Finish();
-    } catch (const EDownloadError& error) {
-        why_ = error.what();
-        return TOutcome::Failed;
-    }
-    if (digest != expected_.Sha256) {
-        why_ = "the file's SHA-256 is " + digest + ", not " + expected_.Sha256;
-        return TOutcome::NotVerified;
-    }
-    return keep();
+    finishing_ = true;
+    sink_->Finish();
+    watchTheDisk();
 }
 
-// Under the file's name, or the first numbered one no file has: an existing
-// file is never overwritten.
-TDownload::TOutcome TDownload::keep() {
-    try {
-        for (int n = 0; n <= kMostNumberedNames; ++n) {
-            if (file_->Keep(n == 0 ? name_ : NumberedFileName(name_, n))) {
-                path_ = file_->Path();
-                return TOutcome::Verified;
-            }
-        }
-        why_ = "the folder has a file of each name from " + name_ + " to " +
-               NumberedFileName(name_, kMostNumberedNames);
-    } catch (const EDownloadError& error) {
-        why_ = error.what();
+void TDownload::sinkWoke() {
+    if (!sink_)
+        return;
+    const TDownloadSink::TState state = sink_->State();
+    if (state.Failure)
+        return fail(*state.Failure);
+    if (!started_ && state.Ready) {
+        started_ = true;
+        THTTPTransfer::TLimits limits;
+        limits.Connect = timeOuts_.connect;
+        limits.Stall = timeOuts_.stall;
+        // One byte more than the publisher's size is one too many.
+        limits.MaxBodySize = expected_.Size;
+        transfer_.Start(address_, limits, *this);
     }
-    return TOutcome::Failed;
+    if (held_ && state.Room) {
+        held_ = false;
+        transfer_.Resume();
+    }
+    if (finishing_ && state.Ended) {
+        if (state.Path.empty()) {
+            why_ = "the file's SHA-256 is " + state.Digest + ", not " + expected_.Sha256;
+            return end(TOutcome::NotVerified);
+        }
+        path_ = state.Path;
+        return end(TOutcome::Verified);
+    }
+    watchTheDisk();
+}
+
+void TDownload::fail(const EDownloadError& error) {
+    why_ = error.what();
+    failure_ = error.Kind;
+    decided_ = TOutcome::Failed;
+    if (transfer_.Running())
+        transfer_.Cancel();
+    else
+        end(TOutcome::Failed);
+}
+
+// The disk's limit runs while the download waits on the disk.
+void TDownload::watchTheDisk() {
+    if (!sink_ || (started_ && !held_ && !finishing_)) {
+        if (std::exchange(diskWatched_, false))
+            diskTimer_.Stop();
+        return;
+    }
+    if (std::exchange(diskWatched_, true))
+        return;
+    diskSteps_ = sink_->State().DiskSteps;
+    diskTimer_.Start(timeOuts_.stall, [this] { diskTimeIsUp(); });
+}
+
+void TDownload::diskTimeIsUp() {
+    diskWatched_ = false;
+    if (sink_->State().DiskSteps == diskSteps_)
+        return fail(EDownloadError(TFileFailure::DiskTooSlow,
+                                   "the disk did nothing for " +
+                                       std::to_string(timeOuts_.stall.count()) + " ms"));
+    watchTheDisk();
+}
+
+void TDownload::end(TOutcome outcome) {
+    if (std::exchange(diskWatched_, false))
+        diskTimer_.Stop();
+    // The sink's thread removes the file, unless it was kept, as soon as the
+    // disk lets it.
+    sink_.reset();
+    held_ = false;
+    finishing_ = false;
+    listener_->DownloadEnded(outcome);
 }

@@ -1,29 +1,36 @@
 #pragma once
 
+#include "check/DownloadFailure.h"
 #include "check/DownloadFile.h"
 #include "check/DownloadSink.h"
 #include "check/Transfer.h"
+#include "check/Wake.h"
 #include "version/UpdateInfo.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The release's file, downloaded by the program itself and believed only when
 // its size and its SHA-256 are the ones the update-information file gave. It
-// runs beside the window, through an engine and a timer of its own, with the
+// runs beside the window, through an engine and timers of its own, with the
 // transfer's connect and stall limits and redirect rules but no limit on the
-// whole: a long download takes its time. The bytes are hashed as they arrive
-// and written to a temporary file (TDownloadSink, beside the window's thread),
-// which is kept under the file's name only when both match, and removed
-// otherwise.
+// whole: a long download takes its time. Its file is made, written, hashed
+// and kept on a thread of its own (TDownloadSink), and the transfer starts
+// only once the file is made. When the disk falls behind, the transfer holds
+// until the disk has caught up, and its stall limit stops counting: the
+// server is not to blame. The disk has a limit of its own instead: while the
+// download waits on it (for the file to be made, for room, or for the file to
+// be closed and kept), a stall period in which the disk does nothing at all
+// ends the download. Nothing the download does waits on the disk.
 class TDownload : private THTTPTransfer::TListener {
 public:
     enum class TOutcome {
         Verified,    // kept, under Path()
         NotVerified, // the size or the hash is not the publisher's
         Cancelled,
-        Failed, // the transfer or the file failed: Why() says how
+        Failed, // the transfer or the file failed: Failure() says how
     };
 
     class TListener {
@@ -38,11 +45,12 @@ public:
 
     struct TimeOuts {
         std::chrono::milliseconds connect = THTTPTransfer::kConnectLimit;
-        // Less than one byte a second for this long ends the download.
+        // Less than one byte a second for this long ends the download, and
+        // so does a disk that does nothing for this long.
         std::chrono::milliseconds stall = THTTPTransfer::kStallPeriod;
     };
 
-    TDownload(THTTPEngine& engine, TTimer& timer);
+    TDownload(THTTPEngine& engine, TTimer& timer, TTimer& diskTimer, TWakeMaker newWake);
 
     // Starts the download of `address`, which the release file `expected`
     // describes, into `file`, to be kept as `name` (or its numbered names).
@@ -50,14 +58,17 @@ public:
     void Start(const TWebAddress& address, const TReleaseFile& expected,
                std::unique_ptr<TDownloadFile> file, const std::string& name,
                const TimeOuts& timeOuts, TListener& listener);
-    // Ends a running download at once; the listener hears DownloadEnded(Cancelled).
+    // Ends a running download at once, even while its disk is stuck; the
+    // listener hears DownloadEnded(Cancelled) before this returns.
     void Cancel();
-    bool Running() const { return transfer_.Running(); }
+    bool Running() const { return sink_ != nullptr; }
 
     // Where the verified file was kept.
     const std::string& Path() const { return path_; }
-    // Why the download failed or was not believed.
+    // Why the download failed or was not believed, in the system's words.
     const std::string& Why() const { return why_; }
+    // Why the download failed, for the user.
+    const std::optional<TDownloadFailure>& Failure() const { return failure_; }
 
 private:
     bool HeadArrived(const THTTPHead& head) override;
@@ -65,19 +76,32 @@ private:
     void Redirected(const TWebAddress& to) override;
     void Ended(THTTPFailure failure, const std::string& why) override;
 
-    TOutcome outcomeOf(THTTPFailure failure, const std::string& why);
-    TOutcome keep();
+    // The sink's thread has news.
+    void sinkWoke();
+    void fail(const EDownloadError& error);
+    void watchTheDisk();
+    void diskTimeIsUp();
+    void end(TOutcome outcome);
 
     THTTPTransfer transfer_;
+    TTimer& diskTimer_;
+    TWakeMaker newWake_;
     TListener* listener_ = nullptr;
+    TWebAddress address_;
     TReleaseFile expected_;
-    std::unique_ptr<TDownloadFile> file_;
-    std::string name_;
-    // Before the file goes, the sink that writes it goes.
+    TimeOuts timeOuts_;
+    // Each download has a wake of its own, which goes after its sink.
+    std::unique_ptr<TWake> wake_;
     std::unique_ptr<TDownloadSink> sink_;
+    bool started_ = false;   // the file is made, and the transfer has started
+    bool held_ = false;      // the transfer holds until the sink has room
+    bool finishing_ = false; // the body is whole: the sink closes and keeps the file
+    bool diskWatched_ = false;
+    std::uint64_t diskSteps_ = 0;
     std::uint64_t received_ = 0;
-    // Set when the download itself declines the response.
-    std::optional<TOutcome> declined_;
+    // Set when the download itself ends the transfer.
+    std::optional<TOutcome> decided_;
+    std::optional<TDownloadFailure> failure_;
     std::string path_;
     std::string why_;
 };

@@ -1,53 +1,73 @@
 #pragma once
 
 #include "check/DownloadFile.h"
-#include "trust/Sha256.h"
+#include "check/Wake.h"
+#include "version/UpdateInfo.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
-// Writes a download's bytes to its file and hashes them on a thread of its
-// own, so that hashing overlaps the transfer and the window's thread only
-// hands the bytes over. At most kMostWaiting bytes wait their turn; more make
-// the handing thread wait until there is room, so memory stays flat whatever
-// the file's size. The bytes handed over while a write runs are gathered and
-// written together, and a side is woken only when it waits: a fast transfer
-// hands over many small pieces, and a wake-up for each would cost more than
-// writing them.
+// The file side of a download, on a thread of its own, so that the window's
+// thread never waits on the disk, however slow or stuck it is. The thread
+// makes the temporary file (DownloadFolder.h), writes and hashes the bytes
+// handed over, and at the end closes the file and keeps it under its name
+// when its SHA-256 is the one expected. The window's thread hands the bytes
+// over, and reads how it goes (State) when the wake comes: once the file is
+// made, once there is room again after Put said there was none, and at the
+// end, whatever ended it.
+//
+// Memory stays flat whatever the file's size: once kMostWaiting bytes wait
+// their turn, Put says so, and the giver keeps the rest (the transfer holds)
+// until the wake says that half of them are written. The bytes handed over
+// while a write runs are gathered and written together, and the writer is
+// woken only when it waits: a fast transfer hands over many small pieces, and
+// a wake-up for each would cost more than writing them.
+//
+// The sink never waits for its thread: when it goes, its thread drops what
+// waits and, once the disk lets it return, removes the file and ends.
 class TDownloadSink {
 public:
     static constexpr std::size_t kMostWaiting = 2 << 20;
 
-    explicit TDownloadSink(TDownloadFile& file);
-    // Ends the thread at once; bytes still waiting are dropped.
+    struct TState {
+        bool Ready = false; // the file is made: its bytes may come
+        bool Room = true;   // Put may hand more over
+        bool Ended = false; // the thread is done: failed, or finished after Finish
+        std::optional<EDownloadError> Failure;
+        // After Finish, the SHA-256 of every byte, and where the file was
+        // kept: nowhere (empty) when the SHA-256 is not the one expected.
+        std::string Digest;
+        std::string Path;
+        // How many steps the disk has taken: it stands still while the disk
+        // does nothing. The temporary file is gone before Ended is set.
+        std::uint64_t DiskSteps = 0;
+    };
+
+    // Starts the thread, which makes the file for `name`. The wake must
+    // outlive the sink.
+    TDownloadSink(std::unique_ptr<TDownloadFile> file, const std::string& name,
+                  const TReleaseFile& expected, TWake& wake);
     ~TDownloadSink();
     TDownloadSink(const TDownloadSink&) = delete;
     TDownloadSink& operator=(const TDownloadSink&) = delete;
 
-    // Hands the bytes over. Raises EDownloadError when a write has failed.
-    void Put(std::string_view bytes);
-    // Waits until every byte handed over is written and hashed, and gives the
-    // SHA-256 of them all. Raises EDownloadError when a write has failed.
-    std::string Finish();
+    // Hands the bytes over, never waiting: false when as much waits as may.
+    // Raises EDownloadError once the file has failed.
+    bool Put(std::string_view bytes);
+    // No more bytes come: the thread writes the rest, closes the file and
+    // keeps it if its SHA-256 is the one expected.
+    void Finish();
+    TState State() const;
 
 private:
-    void run();
+    struct Shared;
 
-    TDownloadFile& file_;
-    TSha256 hash_;
-    std::mutex mutex_;
-    std::condition_variable writerWakes_;
-    std::condition_variable handerWakes_;
-    std::string waiting_;       // handed over, not yet taken by the writer
-    std::size_t unwritten_ = 0; // waiting, or being written
-    bool writerWaits_ = false;
-    bool handerWaits_ = false;
-    bool stopping_ = false;
-    std::optional<std::string> failure_;
-    std::thread thread_;
+    static void run(Shared& shared, TDownloadFile& file, const std::string& name,
+                    const TReleaseFile& expected);
+
+    std::shared_ptr<Shared> shared_;
 };

@@ -43,7 +43,11 @@ struct THTTPHead {
 //   is whole: as long as its declared length or, without one, ended by the
 //   server's close;
 // - no request is ended for taking too long: every time limit is the
-//   component's (THTTPTransfer), which cancels the request.
+//   component's (THTTPTransfer), which cancels the request;
+// - while the body is held (Hold), no BodyArrived comes: the engine keeps what
+//   arrives, reads no further ahead than a buffer of its own, and reports the
+//   body again, from the event loop, after Resume. A request whose whole body
+//   was reported may end while held.
 class THTTPEngine {
 public:
     // Windows' WinHTTP's own limit for a response's head.
@@ -76,4 +80,8 @@ public:
     virtual void Start(const THTTPRequest& request, TObserver& observer) = 0;
     // Ends a running request at once; its observer hears no more of it.
     virtual void Cancel() = 0;
+    // Holds the running request's body, and takes it again; both return at
+    // once, and neither reports from within.
+    virtual void Hold() = 0;
+    virtual void Resume() = 0;
 };

@@ -49,8 +49,29 @@ void THTTPTransfer::Cancel() {
     end(THTTPFailure::Cancelled, "the transfer was cancelled");
 }
 
+void THTTPTransfer::Hold() {
+    if (!listener_ || held_ || request_.ended)
+        return;
+    held_ = true;
+    engine_.Hold();
+}
+
+void THTTPTransfer::Resume() {
+    if (!listener_ || !held_)
+        return;
+    held_ = false;
+    // Its end is on its way: the timer carries it.
+    if (request_.ended)
+        return;
+    periodEnd_ = steady_clock::now() + limits_.Stall;
+    periodBytes_ = 0;
+    engine_.Resume();
+    watchTheClock();
+}
+
 void THTTPTransfer::startRequest() {
     request_ = Request{};
+    held_ = false;
     request_.numericHost = address_.NumericHost();
     connectDeadline_ = steady_clock::now() + limits_.Connect;
     try {
@@ -65,10 +86,17 @@ void THTTPTransfer::startRequest() {
 
 // Wakes at the next moment a limit may end the transfer.
 void THTTPTransfer::watchTheClock() {
-    auto next = request_.connected ? periodEnd_ : connectDeadline_;
-    if (totalDeadline_)
-        next = std::min(next, *totalDeadline_);
-    const auto wait = duration_cast<milliseconds>(next - steady_clock::now()) + milliseconds(1);
+    std::optional<steady_clock::time_point> next = totalDeadline_;
+    const auto sooner = [&next](steady_clock::time_point time) {
+        next = next ? std::min(*next, time) : time;
+    };
+    if (!request_.connected)
+        sooner(connectDeadline_);
+    else if (!held_)
+        sooner(periodEnd_);
+    if (!next)
+        return timer_.Stop();
+    const auto wait = duration_cast<milliseconds>(*next - steady_clock::now()) + milliseconds(1);
     timer_.Start(std::max(wait, milliseconds(1)), [this] { timeIsUp(); });
 }
 
@@ -80,7 +108,7 @@ void THTTPTransfer::timeIsUp() {
     if (!request_.connected && now >= connectDeadline_)
         return stopRequest(THTTPFailure::ConnectTimedOut,
                            "no connection within " + said(limits_.Connect));
-    if (request_.connected && now >= periodEnd_) {
+    if (request_.connected && !held_ && now >= periodEnd_) {
         const auto periodSeconds = static_cast<std::uint64_t>(
             std::max<std::int64_t>(1, duration_cast<std::chrono::seconds>(limits_.Stall).count()));
         if (periodBytes_ < periodSeconds)

@@ -21,7 +21,9 @@
 // - stall: from the moment a connection stands, in periods of Stall; a period
 //   in which fewer bytes of the response arrive than it has seconds (a head
 //   counts once it is whole) ends the transfer: Stalled. Less than one byte a
-//   second ends it; one byte a second does not;
+//   second ends it; one byte a second does not. While the listener holds the
+//   body (Hold), the stall limit does not count: a new period starts when it
+//   resumes;
 // - total: the whole transfer, redirects included, at most Total: TimedOut.
 //   A transfer without one (a download) has no end but the others;
 // - body: a body longer than MaxBodySize, declared or received: BodyTooLarge;
@@ -80,6 +82,10 @@ public:
     // Ends a running transfer at once: before this returns, its listener hears
     // Disconnected, when a request was under way, and Ended(Cancelled).
     void Cancel();
+    // The listener takes no more of the body until Resume: the engine keeps
+    // what arrives meanwhile, and reads no further ahead than its buffer.
+    void Hold();
+    void Resume();
     bool Running() const { return listener_ != nullptr; }
 
 private:
@@ -126,4 +132,5 @@ private:
     // The stall limit's current period, from the connection on.
     std::chrono::steady_clock::time_point periodEnd_;
     std::uint64_t periodBytes_ = 0;
+    bool held_ = false;
 };

@@ -25,11 +25,12 @@ private:
 
 } // namespace
 
-TUpdateCheck::TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer)
+TUpdateCheck::TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer,
+                           const TWakeMaker& newWake)
     : engine_(newEngine()), timer_(newTimer()), downloadEngine_(newEngine()),
-      downloadTimer_(newTimer()), progressTimer_(newTimer()),
+      downloadTimer_(newTimer()), diskTimer_(newTimer()), progressTimer_(newTimer()),
       NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))),
-      download_(*downloadEngine_, *downloadTimer_) {
+      download_(*downloadEngine_, *downloadTimer_, *diskTimer_, newWake) {
     NMHTTP1->OnHostResolved = [this] { NMHTTP1HostResolved(); };
     NMHTTP1->OnConnect = [this] { NMHTTP1Connect(); };
     NMHTTP1->OnStatus = [this](const std::string& status) { NMHTTP1Status(status); };
@@ -143,10 +144,11 @@ void TUpdateCheck::StartDownload(const TWebAddress& address) {
     downloadName_ = SafeFileName(address.FileName());
     std::unique_ptr<TDownloadFile> file;
     try {
-        file = NewDownloadFile(address, downloadName_);
+        file = NewDownloadFile(address);
     } catch (const EDownloadError& error) {
         ReportFailure(std::string("The download failed: ") + error.what());
         AppendToLog("Download Failed");
+        AppendToLog(ReasonLine(error.Kind));
         return;
     }
     received_ = 0;
@@ -217,6 +219,7 @@ void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
     case TDownload::TOutcome::Failed:
         ReportFailure("The download failed: " + download_.Why());
         AppendToLog("Download Failed");
+        AppendToLog(ReasonLine(*download_.Failure()));
         return;
     }
 }

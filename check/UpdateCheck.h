@@ -26,6 +26,7 @@ private:
     std::unique_ptr<TTimer> timer_;
     std::unique_ptr<THTTPEngine> downloadEngine_;
     std::unique_ptr<TTimer> downloadTimer_;
+    std::unique_ptr<TTimer> diskTimer_;
     std::unique_ptr<TTimer> progressTimer_;
 
 public:
@@ -72,8 +73,10 @@ public:
 
 protected:
     // The check and the download each have an engine and a timer of their own,
-    // so that one may run while the other does.
-    TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer);
+    // so that one may run while the other does; the download's file thread
+    // reaches the window through wakes.
+    TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer,
+                 const TWakeMaker& newWake);
 
     // The state every window starts with: this program's section, its own
     // version and when its executable was written, the built-in address of the
@@ -106,10 +109,11 @@ protected:
     // Why a check or a download failed, a line for whoever reads the program's
     // output: the log keeps to its lines.
     virtual void ReportFailure(const std::string& line) = 0;
-    // A new file in the user's downloads folder, under a temporary name, for the
-    // file `name` downloaded from `source`. Raises EDownloadError.
-    virtual std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source,
-                                                           const std::string& name) = 0;
+    // A file in the user's downloads folder for the file downloaded from
+    // `source`, which touches no disk until the download's thread makes it
+    // (DownloadFile.h). Raises EDownloadError when the desktop names no
+    // downloads folder.
+    virtual std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) = 0;
     // Shows the progress window, or brings it up to date: the file's name and
     // the bytes received of the total. It offers Cancel (CancelDownload).
     virtual void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,

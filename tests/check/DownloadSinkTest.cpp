@@ -1,30 +1,47 @@
 #include "check/DownloadSink.h"
 
+#include "FakeFile.h"
+#include "trust/Sha256.h"
+
 #include <chrono>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
 
 namespace {
 
-// A file that writes slowly, keeps what it is given and can be made to fail.
-class SlowFile : public TDownloadFile {
-public:
-    void Write(std::string_view bytes) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const std::lock_guard lock(mutex);
-        if (failAfter && written.size() >= *failAfter)
-            throw EDownloadError("the disk is full");
-        written.append(bytes);
-        largestWrite = std::max(largestWrite, bytes.size());
-    }
-    bool Keep(const std::string&) override { return true; }
-    std::string Path() const override { return {}; }
+using namespace std::chrono;
 
-    std::mutex mutex;
-    std::string written;
-    std::size_t largestWrite = 0;
-    std::optional<std::size_t> failAfter;
+// Counts the sink's wake-ups, which come from its thread.
+class CountingWake : public TWake {
+public:
+    void Wake() override {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+        woken_.notify_all();
+    }
+    int Count() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+    // Waits, from wake-up to wake-up, until the sink's state is `done`, for
+    // at most five seconds; false when it is not.
+    template <typename Done> bool WaitFor(const TDownloadSink& sink, Done done) {
+        const auto deadline = steady_clock::now() + seconds(5);
+        std::unique_lock lock(mutex_);
+        while (true) {
+            const int seen = count_;
+            lock.unlock();
+            if (done(sink.State()))
+                return true;
+            lock.lock();
+            if (!woken_.wait_until(lock, deadline, [&] { return count_ != seen; }))
+                return false;
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int count_ = 0;
 };
 
 std::string piece(std::size_t number, std::size_t size) {
@@ -34,40 +51,140 @@ std::string piece(std::size_t number, std::size_t size) {
     return bytes;
 }
 
-TEST(DownloadSink, WritesAndHashesEveryPieceInOrderWhileHoldingAtMostItsLimit) {
-    SlowFile file;
-    TDownloadSink sink(file);
-    std::string handed;
-    TSha256 expected;
-    // Far more than the sink may hold, in pieces of the sizes engines hand over.
-    for (std::size_t number = 0; number < 200; ++number) {
-        const std::string bytes = piece(number, number % 2 ? 8 * 1024 : 512 * 1024);
-        sink.Put(bytes);
-        handed += bytes;
-        expected.Update(bytes);
-    }
-    EXPECT_EQ(sink.Finish(), expected.HexDigest());
-    EXPECT_TRUE(file.written == handed);
-    // A write takes what waited, and what waits never passes the limit by
-    // more than the last piece handed over.
-    EXPECT_LE(file.largestWrite, TDownloadSink::kMostWaiting + 512 * 1024);
-    EXPECT_GT(file.largestWrite, 512u * 1024) << "pieces that waited are written together";
+std::string sha256(const std::string& bytes) {
+    TSha256 hash;
+    hash.Update(bytes);
+    return hash.HexDigest();
 }
 
-TEST(DownloadSink, AFailedWriteReachesTheHandingSideAndNothingWaitsForever) {
-    SlowFile file;
-    file.failAfter = 1024 * 1024;
-    TDownloadSink sink(file);
+struct Download {
+    explicit Download(const std::string& expected, std::uint64_t size = 0)
+        : sink(std::make_unique<FakeFile>(disk), "setup.exe", {sha256(expected), size}, wake) {}
+
+    std::shared_ptr<FakeDisk> disk = std::make_shared<FakeDisk>();
+    CountingWake wake;
+    TDownloadSink sink;
+};
+
+const auto ready = [](const TDownloadSink::TState& state) { return state.Ready; };
+const auto room = [](const TDownloadSink::TState& state) { return state.Room; };
+const auto ended = [](const TDownloadSink::TState& state) { return state.Ended; };
+
+TEST(DownloadSink, WritesHashesAndKeepsEveryPieceInOrderAndHoldsAtMostItsLimit) {
+    std::string handed;
+    for (std::size_t number = 0; number < 100; ++number)
+        handed += piece(number, number % 2 ? 8 * 1024 : 512 * 1024);
+    Download download(handed);
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ready));
+    // Far more than the sink may hold, in pieces of the sizes engines hand
+    // over, each handed over once the sink has room.
+    for (std::size_t at = 0, number = 0; at < handed.size(); ++number) {
+        const std::size_t size = number % 2 ? 8 * 1024 : 512 * 1024;
+        ASSERT_TRUE(download.wake.WaitFor(download.sink, room));
+        download.sink.Put(std::string_view(handed).substr(at, size));
+        at += size;
+    }
+    download.sink.Finish();
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
+    const TDownloadSink::TState state = download.sink.State();
+    EXPECT_FALSE(state.Failure);
+    EXPECT_EQ(state.Digest, sha256(handed));
+    EXPECT_EQ(state.Path, "folder/setup.exe");
+    EXPECT_TRUE(download.disk->written == handed);
+    EXPECT_TRUE(download.disk->closed);
+    for (const std::size_t size : download.disk->writes)
+        EXPECT_LT(size, TDownloadSink::kMostWaiting + 512 * 1024);
+}
+
+// While a write runs, what is handed over waits, up to the limit, and is
+// written in one piece; room comes back once it is.
+TEST(DownloadSink, GathersWhatWaitsAndSaysWhenItHoldsAllItMay) {
+    constexpr std::size_t kPiece = 512 * 1024;
+    Download download("");
+    download.disk->firstWriteHangs = true;
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ready));
+    EXPECT_TRUE(download.sink.Put(piece(0, 1024)));
+    ASSERT_TRUE(download.disk->WaitFor([&] { return download.disk->writeHangs; }));
+    std::vector<bool> puts;
+    for (std::size_t number = 1; number <= 4; ++number)
+        puts.push_back(download.sink.Put(piece(number, kPiece)));
+    // 1 KiB and four pieces of 512 KiB are more than 2 MiB; three are not.
+    EXPECT_EQ(puts, (std::vector<bool>{true, true, true, false}));
+    EXPECT_FALSE(download.sink.State().Room);
+    download.disk->Release();
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, room));
+    EXPECT_EQ(download.disk->writes, (std::vector<std::size_t>{1024, 4 * kPiece}));
+}
+
+TEST(DownloadSink, AFailedWriteReachesTheHandingSideOnceTheFileIsGone) {
+    Download download("");
+    download.disk->fullAfter = 1024 * 1024;
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ready));
     bool raised = false;
-    try {
-        for (std::size_t number = 0; number < 100; ++number)
-            sink.Put(piece(number, 256 * 1024));
-        sink.Finish();
-    } catch (const EDownloadError& error) {
-        raised = true;
-        EXPECT_STREQ(error.what(), "the disk is full");
+    for (std::size_t number = 0; number < 100 && !raised; ++number) {
+        try {
+            ASSERT_TRUE(download.wake.WaitFor(
+                download.sink, [](const auto& state) { return state.Room || state.Failure; }));
+            download.sink.Put(piece(number, 256 * 1024));
+        } catch (const EDownloadError& error) {
+            raised = true;
+            EXPECT_EQ(error.Kind, TFileFailure::DiskFull);
+        }
     }
     EXPECT_TRUE(raised);
+    const TDownloadSink::TState state = download.sink.State();
+    EXPECT_TRUE(state.Ended);
+    ASSERT_TRUE(state.Failure);
+    EXPECT_EQ(state.Failure->Kind, TFileFailure::DiskFull);
+    EXPECT_TRUE(download.disk->gone);
+}
+
+TEST(DownloadSink, KeepsNoFileWhoseHashIsNotTheOneExpected) {
+    Download download("other bytes");
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ready));
+    download.sink.Put("these bytes");
+    download.sink.Finish();
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
+    const TDownloadSink::TState state = download.sink.State();
+    EXPECT_FALSE(state.Failure);
+    EXPECT_EQ(state.Digest, sha256("these bytes"));
+    EXPECT_EQ(state.Path, "");
+    EXPECT_EQ(download.disk->kept, std::vector<std::string>{});
+    EXPECT_TRUE(download.disk->gone);
+}
+
+TEST(DownloadSink, RefusesAFileLargerThanTheDiskHasRoomForBeforeItIsMade) {
+    Download download("", 1001);
+    download.disk->freeSpace = 1000;
+    ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
+    const TDownloadSink::TState state = download.sink.State();
+    EXPECT_FALSE(state.Ready);
+    ASSERT_TRUE(state.Failure);
+    EXPECT_EQ(state.Failure->Kind, TFileFailure::NotEnoughSpace);
+    EXPECT_EQ(download.disk->created, std::vector<std::string>{});
+}
+
+// The sink goes at once while its write hangs, and its thread, which tells
+// no one any more, drops the file when the write returns.
+TEST(DownloadSink, GoesAtOnceWhileAWriteHangs) {
+    auto disk = std::make_shared<FakeDisk>();
+    disk->firstWriteHangs = true;
+    CountingWake wake;
+    auto sink = std::make_unique<TDownloadSink>(std::make_unique<FakeFile>(disk), "setup.exe",
+                                                TReleaseFile{sha256("bytes"), 5}, wake);
+    ASSERT_TRUE(wake.WaitFor(*sink, ready));
+    sink->Put("bytes");
+    sink->Finish();
+    ASSERT_TRUE(disk->WaitFor([&] { return disk->writeHangs; }));
+    const auto start = steady_clock::now();
+    sink.reset();
+    EXPECT_LT(steady_clock::now() - start, milliseconds(500));
+    const int wakes = wake.Count();
+    EXPECT_FALSE(disk->gone);
+    disk->Release();
+    EXPECT_TRUE(disk->WaitFor([&] { return disk->gone; }));
+    EXPECT_EQ(disk->kept, std::vector<std::string>{});
+    EXPECT_EQ(wake.Count(), wakes);
 }
 
 } // namespace

@@ -14,6 +14,8 @@ namespace {
 using namespace checklines;
 using TOpened = DownloadCase::TOpened;
 using TMidway = DownloadCase::TMidway;
+using TFault = DownloadCase::TFault;
+using TFolder = DownloadCase::TFolder;
 
 const std::string kHashOverHttp = "Not Opened: the release's hash came over plain http without "
                                   "the publisher's signature";
@@ -28,7 +30,10 @@ Lines kept(const std::string& notOpened = {}) {
 }
 
 const Lines kNotVerified{"Begin Download ...", "Download Not Verified"};
-const Lines kFailed{"Begin Download ...", "Download Failed"};
+
+Lines failed(const std::string& reason) {
+    return {"Begin Download ...", "Download Failed", "Reason: " + reason};
+}
 
 std::string sha256(const std::string& bytes) {
     TSha256 hash;
@@ -198,10 +203,20 @@ const std::vector<DownloadCase>& DownloadCases() {
                 },
                 kNotVerified),
             row(
-                "a stall", [] { return publisher("/setup.exe", halfThen(false)); }, kFailed),
+                "a stall", [] { return publisher("/setup.exe", halfThen(false)); },
+                failed("the server did not answer in time")),
             row(
                 "a connection reset half-way",
-                [] { return publisher("/setup.exe", halfThen(true)); }, kFailed),
+                [] { return publisher("/setup.exe", halfThen(true)); },
+                failed("the connection was lost")),
+            row(
+                "an error from the server",
+                [] {
+                    return publisher(
+                        "/setup.exe",
+                        answering(ScriptedServer::response("404 Not Found", "not here"), ""));
+                },
+                failed("the server answered with an error (status 404)")),
         };
 
         DownloadCase redirected = keptAs("a redirect followed", "/setup.exe", "setup.exe");
@@ -323,7 +338,7 @@ const std::vector<DownloadCase>& DownloadCases() {
                 scenario.address = scenario.plain->url();
                 return scenario;
             },
-            kFailed));
+            failed("the server sent the download to an address that is not followed")));
 
         DownloadCase cancelled =
             row("cancel half-way", [] { return publisher("/setup.exe", halfThen(false)); },
@@ -367,6 +382,75 @@ const std::vector<DownloadCase>& DownloadCases() {
         for (int i = 0; i < 97; ++i)
             cutName += "\xC3\xBC";
         rows.push_back(keptAs("a long name", "/" + longName + ".exe", cutName + ".exe"));
+        rows.push_back(keptAs("only dots", "/%2E%2E", "download"));
+        rows.push_back(keptAs("an address ending in a slash", "/releases/", "download"));
+        // Nothing under the name is replaced or written through.
+        DownloadCase dangling =
+            keptAs("a dangling link under the name", "/setup.exe", "setup (1).exe");
+        dangling.links = {{"setup.exe", true}};
+        rows.push_back(dangling);
+
+        DownloadCase linked =
+            keptAs("a link to the user's file under the name", "/setup.exe", "setup (1).exe");
+        linked.links = {{"setup.exe", false}};
+        linked.kept = {"setup (1).exe", "setup.exe"};
+        rows.push_back(linked);
+
+        DownloadCase appears = keptAs("a file that appears under the name during the download",
+                                      "/setup.exe", "setup (1).exe");
+        appears.existing = {"setup.exe"};
+        appears.fault = TFault::FilesAppearDuringTheDownload;
+        appears.kept = {"setup (1).exe", "setup.exe"};
+        rows.push_back(appears);
+
+        // The disk and the folder fail: nothing is left in the folder.
+        const auto disk = [](std::string name, std::string reason) {
+            return row(
+                std::move(name), [] { return publisher("/setup.exe"); }, failed(reason));
+        };
+        DownloadCase full = disk("the disk full half-way", "the disk is full");
+        full.fault = TFault::DiskFullHalfWay;
+        rows.push_back(full);
+        DownloadCase writeFails = disk("a write that fails", "the disk could not write the file");
+        writeFails.fault = TFault::WriteFails;
+        rows.push_back(writeFails);
+        DownloadCase closeFails = disk("a close that fails", "the disk could not write the file");
+        closeFails.fault = TFault::CloseFails;
+        rows.push_back(closeFails);
+        DownloadCase missing =
+            disk("a missing downloads folder", "the downloads folder does not exist");
+        missing.folder = TFolder::Missing;
+        rows.push_back(missing);
+        DownloadCase readOnly =
+            disk("a read-only downloads folder", "the downloads folder cannot be written");
+        readOnly.folder = TFolder::ReadOnly;
+        rows.push_back(readOnly);
+        DownloadCase aFile =
+            disk("a file in the downloads folder's place", "the downloads folder is not a folder");
+        aFile.folder = TFolder::AFile;
+        rows.push_back(aFile);
+
+        // A write that never returns: the disk's limit ends the download, and
+        // so do Cancel and closing the window, at once.
+        DownloadCase hung = disk("a hung write", "the disk did not answer in time");
+        hung.fault = TFault::WriteHangs;
+        rows.push_back(hung);
+        DownloadCase hungCancelled =
+            row("a hung write cancelled", [] { return publisher("/setup.exe"); },
+                {"Begin Download ...", "Download Cancelled"});
+        hungCancelled.fault = TFault::WriteHangs;
+        hungCancelled.midway = TMidway::Cancel;
+        rows.push_back(hungCancelled);
+        DownloadCase hungClosed =
+            row("a hung write and the window closed", [] { return publisher("/setup.exe"); },
+                {"Begin Download ..."});
+        hungClosed.fault = TFault::WriteHangs;
+        hungClosed.midway = TMidway::CloseTheWindow;
+        rows.push_back(hungClosed);
+
+        rows.push_back(keptAs("a name that climbs folders", "/..%2F..%2Fx.exe", "_.._x.exe"));
+        rows.push_back(keptAs("a device's name", "/con.exe", "_con.exe"));
+        rows.push_back(keptAs("a NUL in the name", "/a%00b.exe", "a_b.exe"));
         rows.push_back(keptAs("only dots", "/%2E%2E", "download"));
         rows.push_back(keptAs("an address ending in a slash", "/releases/", "download"));
 

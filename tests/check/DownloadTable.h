@@ -16,13 +16,31 @@ const std::string& ReleaseBytes();
 struct DownloadCase {
     enum class TMidway { None, Cancel, CloseTheWindow };
     enum class TOpened { Nothing, TheFile, TheAddress };
+    // The downloads folder before the download.
+    enum class TFolder { Made, Missing, AFile, ReadOnly };
+    // What the disk does wrong, through the desktop's own file (RowFolders).
+    enum class TFault {
+        None,
+        DiskFullHalfWay,
+        WriteFails,
+        CloseFails,
+        WriteHangs,
+        FilesAppearDuringTheDownload, // `existing` appear, not before
+    };
+    // A symbolic link in the downloads folder, to the user's file of the same
+    // name in a folder beside it, or to nothing there.
+    struct TLink {
+        std::string name;
+        bool dangling = false;
+    };
 
     std::string name;
     std::function<CheckScenario()> servers;
     // The lines the download appends to the log: "{file}" stands for the full
     // path of the file kept as `verified`.
     std::vector<std::string> log;
-    // What the downloads folder holds afterwards: the names of its files.
+    // What the downloads folder holds afterwards: the names of its files
+    // (RowFolders::Files).
     std::vector<std::string> kept;
     std::string verified;
     // The bytes the file kept as `verified` holds.
@@ -31,10 +49,13 @@ struct DownloadCase {
     // The publisher's key the window is built with, the RW... line; none when
     // the row has no function.
     std::function<std::string()> publicKey;
-    // Done once some of the file has arrived.
+    // Done once some of the file has arrived, and the write hangs if it does.
     TMidway midway = TMidway::None;
     // Put into the downloads folder before the download, with other bytes.
     std::vector<std::string> existing;
+    std::vector<TLink> links;
+    TFolder folder = TFolder::Made;
+    TFault fault = TFault::None;
     // The "Program Update URL" field, as the user rewrote it after the check.
     std::string editedField;
     // The check itself fails: there is nothing to download.
@@ -50,6 +71,8 @@ inline void PrintTo(const DownloadCase& row, std::ostream* out) {
 const std::vector<DownloadCase>& DownloadCases();
 
 // The stall limit the table's download runs with, and the time within which
-// every row ends.
+// every row ends; Cancel and closing the window answer within kAtOnce, and
+// the file a download leaves is gone within kDownloadEndsWithin after.
 inline constexpr std::chrono::milliseconds kDownloadStall{1000};
 inline constexpr std::chrono::milliseconds kDownloadEndsWithin{8000};
+inline constexpr std::chrono::milliseconds kAtOnce{500};

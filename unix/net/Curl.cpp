@@ -25,6 +25,7 @@ CurlApi load() {
     resolve(library, "curl_easy_getinfo", api.easy_getinfo);
     resolve(library, "curl_easy_strerror", api.easy_strerror);
     resolve(library, "curl_easy_header", api.easy_header);
+    resolve(library, "curl_easy_pause", api.easy_pause);
     resolve(library, "curl_multi_init", api.multi_init);
     resolve(library, "curl_multi_cleanup", api.multi_cleanup);
     resolve(library, "curl_multi_setopt", api.multi_setopt);

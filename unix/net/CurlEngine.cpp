@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,7 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     headSize_ = 0;
     headWhole_ = false;
     headTooLarge_ = false;
+    held_ = false;
     observer_ = &observer;
     runner_.start(easy,
                   [this](CURLcode result, const std::string& failure) { finish(result, failure); });
@@ -127,6 +129,16 @@ void CurlEngine::Cancel() {
     runner_.abort();
     easy_.reset();
     observer_ = nullptr;
+    held_ = false;
+}
+
+void CurlEngine::Hold() {
+    held_ = true;
+}
+
+void CurlEngine::Resume() {
+    if (std::exchange(held_, false))
+        runner_.resume();
 }
 
 curl_socket_t CurlEngine::openSocket(void* engine, curlsocktype, curl_sockaddr* address) {
@@ -183,6 +195,9 @@ std::size_t CurlEngine::bodyPiece(char* data, std::size_t, std::size_t count, vo
     auto* self = static_cast<CurlEngine*>(engine);
     if (!self->observer_)
         return 0;
+    // libcurl reads no more until it may hand this piece over again.
+    if (self->held_)
+        return CURL_WRITEFUNC_PAUSE;
     if (self->observer_->BodyArrived(std::string_view(data, count)))
         return count;
     self->observer_ = nullptr;

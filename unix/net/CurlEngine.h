@@ -18,6 +18,8 @@ public:
 
     void Start(const THTTPRequest& request, TObserver& observer) override;
     void Cancel() override;
+    void Hold() override;
+    void Resume() override;
 
 private:
     struct EasyDeleter {
@@ -39,5 +41,6 @@ private:
     std::size_t headSize_ = 0;
     bool headWhole_ = false;
     bool headTooLarge_ = false;
+    bool held_ = false; // libcurl keeps the body's next piece until Resume
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

@@ -72,6 +72,15 @@ void CurlTransferRunner::abort() {
     done_ = nullptr;
 }
 
+void CurlTransferRunner::resume() {
+    QTimer::singleShot(0, this, [this] {
+        if (!multi_)
+            return;
+        if (const CURLcode rc = Curl().easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK)
+            finish(rc, {});
+    });
+}
+
 int CurlTransferRunner::onSocket(CURL*, curl_socket_t socket, int what, void* runner, void* watch) {
     auto* self = static_cast<CurlTransferRunner*>(runner);
     auto* socketWatch = static_cast<SocketWatch*>(watch);

@@ -29,6 +29,10 @@ public:
     // Ends a running transfer at once; `done` hears nothing of it.
     void abort();
 
+    // Lets a transfer whose body a callback paused go on, from the event loop:
+    // libcurl hands what it kept to the callback from within its own call.
+    void resume();
+
     bool running() const { return multi_ != nullptr; }
 
 private:

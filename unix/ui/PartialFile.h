@@ -2,24 +2,36 @@
 
 #include "check/DownloadFile.h"
 
-#include <QFile>
-#include <QString>
+#include <string>
 
-// A downloaded file on Linux: ".NAME.XXXXXXXX.part" in its folder, hidden
-// while it is written, renamed to its name only if no file has that name
-// (the rename never replaces one), and removed unless it was kept.
+// A downloaded file on Linux, named relative to the downloads folder opened
+// once, so that every name it takes stays in that folder whatever is renamed
+// meanwhile. It is made with O_EXCL and O_NOFOLLOW, and kept with
+// renameat2(RENAME_NOREPLACE) or, on a file system without it, a hard link
+// and then the temporary name's removal: neither replaces a name nor follows
+// a link.
 class PartialFile : public TDownloadFile {
 public:
-    // Raises EDownloadError when the folder cannot be made or written to.
-    PartialFile(const QString& folder, const std::string& name);
+    // `folder` as the file system names it.
+    explicit PartialFile(std::string folder);
     ~PartialFile() override;
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
 
+    void OpenFolder() override;
+    std::optional<std::uint64_t> FreeSpace() override;
+    bool Create(const std::string& name) override;
     void Write(std::string_view bytes) override;
+    void Close() override;
     bool Keep(const std::string& name) override;
     std::string Path() const override;
 
 private:
-    QString folder_;
-    QFile file_;
-    QString kept_;
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::string path_;
+    int folder_ = -1;
+    int file_ = -1;
+    std::string temporary_; // until kept
+    std::string kept_;
 };

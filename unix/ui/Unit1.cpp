@@ -5,6 +5,7 @@
 #include "ui_Unit1.h"
 #include "unix/net/CurlEngine.h"
 #include "unix/net/EventLoopTimer.h"
+#include "unix/net/EventLoopWake.h"
 #include "unix/ui/FormFont.h"
 #include "unix/ui/PartialFile.h"
 #include "unix/ui/RegionalDates.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,7 +48,11 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      TUpdateCheck(newEngine, [] { return std::make_unique<EventLoopTimer>(); }),
+      TUpdateCheck(
+          newEngine, [] { return std::make_unique<EventLoopTimer>(); },
+          [](std::function<void()> woken) {
+              return std::make_unique<EventLoopWake>(std::move(woken));
+          }),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
@@ -181,10 +187,11 @@ void TForm1::ReportFailure(const std::string& line) {
     qWarning().noquote() << QString::fromStdString(line);
 }
 
-std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress&,
-                                                       const std::string& name) {
-    return std::make_unique<PartialFile>(
-        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), name);
+std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress&) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        throw EDownloadError(TFileFailure::FolderMissing, "the desktop names no downloads folder");
+    return std::make_unique<PartialFile>(QFile::encodeName(folder).toStdString());
 }
 
 void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t received,

@@ -243,6 +243,8 @@ void WinHttpEngine::HandleCloser::operator()(HINTERNET handle) const {
     WinHttp().CloseHandle(handle);
 }
 
+WinHttpEngine::WinHttpEngine() = default;
+
 WinHttpEngine::~WinHttpEngine() {
     Cancel();
 }
@@ -327,6 +329,8 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
 
     observer_ = &observer;
     lastTake_ = {};
+    held_ = false;
+    heldEnd_.reset();
     connected_ = false;
     certificateFailure_ = 0;
     if (!winhttp.SendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
@@ -339,6 +343,18 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
 void WinHttpEngine::Cancel() {
     observer_ = nullptr;
     close();
+}
+
+void WinHttpEngine::Hold() {
+    held_ = true;
+}
+
+void WinHttpEngine::Resume() {
+    if (!std::exchange(held_, false) || !observer_)
+        return;
+    if (std::exchange(takeWaits_, true))
+        takeTimer_.Stop();
+    takeTimer_.Start(std::chrono::milliseconds(0), [this] { takeHeld(); });
 }
 
 // On WinHTTP's thread: the head as the engine contract has it, or why it is
@@ -490,6 +506,14 @@ void WinHttpEngine::Delivered(std::unique_ptr<TPosted> posted) {
 
 void WinHttpEngine::handle(const Report& report) {
     using Kind = Report::Kind;
+    // What arrives while the body is held is taken when it resumes, and the
+    // end comes after it.
+    if (held_ && report.kind == Kind::Body)
+        return;
+    if (held_ && (report.kind == Kind::Ended || report.kind == Kind::Failed)) {
+        heldEnd_ = std::make_unique<Report>(report);
+        return;
+    }
     // The end of a request comes after the last of its body, as on every
     // desktop, though that may still wait for the window's timer.
     if ((report.kind == Kind::Ended || report.kind == Kind::Failed) && takeWaits_) {
@@ -539,6 +563,8 @@ void WinHttpEngine::handle(const Report& report) {
 void WinHttpEngine::takeBody() {
     if (std::exchange(takeWaits_, false))
         takeTimer_.Stop();
+    if (held_)
+        return;
     lastTake_ = std::chrono::steady_clock::now();
     // The two buffers change places, and keep their room: a buffer made
     // again for each piece costs, under Wine, more than the transfer.
@@ -561,6 +587,15 @@ void WinHttpEngine::takeBody() {
     }
 }
 
+// The body held until now, and then the end that waited for it.
+void WinHttpEngine::takeHeld() {
+    takeBody();
+    if (observer_ && !held_ && heldEnd_) {
+        const std::unique_ptr<Report> end = std::move(heldEnd_);
+        handle(*end);
+    }
+}
+
 void WinHttpEngine::end(THTTPFailure failure, const std::string& why) {
     TObserver* observer = std::exchange(observer_, nullptr);
     close();
@@ -577,6 +612,8 @@ void WinHttpEngine::close() {
     // its callback; reports still on their way carry an old serial.
     if (std::exchange(takeWaits_, false))
         takeTimer_.Stop();
+    held_ = false;
+    heldEnd_.reset();
     request_.reset();
     connection_.reset();
     callback_ = nullptr;

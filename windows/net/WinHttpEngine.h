@@ -25,13 +25,15 @@
 // next: its way to a proxy is decided as it opens.
 class WinHttpEngine : public THTTPEngine, private MessageTarget {
 public:
-    WinHttpEngine() = default;
+    WinHttpEngine();
     ~WinHttpEngine() override;
     WinHttpEngine(const WinHttpEngine&) = delete;
     WinHttpEngine& operator=(const WinHttpEngine&) = delete;
 
     void Start(const THTTPRequest& request, TObserver& observer) override;
     void Cancel() override;
+    void Hold() override;
+    void Resume() override;
 
 private:
     struct HandleCloser {
@@ -49,6 +51,7 @@ private:
     static bool askWhatArrived(HINTERNET request);
     void handle(const Report& report);
     void takeBody();
+    void takeHeld();
     void end(THTTPFailure failure, const std::string& why);
     // The observer declined the rest: it hears nothing more.
     void stop();
@@ -63,6 +66,9 @@ private:
     std::chrono::steady_clock::time_point lastTake_;
     WindowTimer takeTimer_;
     bool takeWaits_ = false; // the window takes the body when takeTimer_ expires
+    // The observer takes no body: what arrives waits, and so does the end.
+    bool held_ = false;
+    std::unique_ptr<Report> heldEnd_;
     unsigned long long serial_ = 0;
     TObserver* observer_ = nullptr;
     bool connected_ = false;

@@ -2,31 +2,44 @@
 
 #include "check/DownloadFile.h"
 
+#include <memory>
 #include <string>
 #include <windows.h>
 
-// A downloaded file on Windows: "NAME.XXXXXXXX.part" in its folder while it is
-// written, then moved to its name only if no file has that name (the move
-// never replaces one), with the mark of the web that says where it came from,
-// as browsers save a download; removed unless it was kept.
+// A downloaded file on Windows, in the downloads folder held open, so that
+// the folder cannot be renamed or removed under the download. It is made with
+// CREATE_NEW, never through a reparse point, and moved to its name with
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING, which replaces nothing and
+// follows no link under the name; a kept file carries the mark of the web
+// that says where it came from, as browsers save a download.
 class PartialFile : public TDownloadFile {
 public:
-    // Raises EDownloadError when no file can be made in the folder.
-    PartialFile(const std::wstring& folder, const std::string& name, const std::string& source);
+    PartialFile(std::wstring folder, std::string source);
     ~PartialFile() override;
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
 
+    void OpenFolder() override;
+    std::optional<std::uint64_t> FreeSpace() override;
+    bool Create(const std::string& name) override;
     void Write(std::string_view bytes) override;
+    void Close() override;
     bool Keep(const std::string& name) override;
     std::string Path() const override;
 
 private:
+    struct HandleCloser {
+        void operator()(HANDLE handle) const { CloseHandle(handle); }
+    };
+    using Handle = std::unique_ptr<void, HandleCloser>;
+
+    std::wstring pathOf(const std::string& name) const;
     void markAsDownloaded() const;
 
     std::wstring folder_;
-    std::wstring temporary_;
     std::string source_;
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    Handle folderHandle_;
+    Handle file_;
+    std::wstring temporary_; // until kept
     std::wstring kept_;
 };

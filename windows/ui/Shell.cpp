@@ -17,42 +17,42 @@ HMODULE shell32() {
     return library;
 }
 
-// The shell's handlers may be COM objects, which need the thread in an
-// apartment of its own: each thread that asks is put in one, once, and taken
-// out as it ends.
-class ComApartment {
-public:
-    ComApartment() {
-        const auto initialize = ProcedureOf<decltype(::CoInitializeEx)>(ole32(), "CoInitializeEx");
-        uninitialize_ = ProcedureOf<decltype(::CoUninitialize)>(ole32(), "CoUninitialize");
-        entered_ =
-            initialize && uninitialize_ &&
-            SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    }
-    ~ComApartment() {
-        if (entered_)
-            uninitialize_();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    decltype(::CoUninitialize)* uninitialize_ = nullptr;
-    bool entered_ = false;
-};
-
-void enterComApartment() {
+// The shell's handlers may be COM objects, which need the window's thread in
+// an apartment of its own: it is put in one when it first asks, and taken out
+// as it ends.
+const ComApartment& windowApartment() {
     thread_local const ComApartment apartment;
+    return apartment;
 }
 
 } // namespace
+
+ComApartment::ComApartment() {
+    const auto initialize = ProcedureOf<decltype(::CoInitializeEx)>(ole32(), "CoInitializeEx");
+    uninitialize_ = ProcedureOf<decltype(::CoUninitialize)>(ole32(), "CoUninitialize");
+    entered_ = initialize && uninitialize_ &&
+               SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+ComApartment::~ComApartment() {
+    if (entered_)
+        uninitialize_();
+}
+
+HRESULT ComApartment::Create(REFCLSID type, REFIID iid, void** object) const {
+    static const auto create =
+        ProcedureOf<decltype(::CoCreateInstance)>(ole32(), "CoCreateInstance");
+    if (!entered_ || !create)
+        return E_NOTIMPL;
+    return create(type, nullptr, CLSCTX_INPROC_SERVER, iid, object);
+}
 
 bool OpenWithShell(HWND owner, const std::wstring& target) {
     static const auto execute =
         ProcedureOf<decltype(::ShellExecuteExW)>(shell32(), "ShellExecuteExW");
     if (!execute)
         return false;
-    enterComApartment();
+    windowApartment();
     SHELLEXECUTEINFOW open{};
     open.cbSize = sizeof open;
     open.fMask = SEE_MASK_FLAG_NO_UI;
@@ -71,17 +71,12 @@ std::wstring KnownFolderPath(REFKNOWNFOLDERID folder) {
         return {};
     wchar_t* path = nullptr;
     std::wstring found;
-    if (SUCCEEDED(known(folder, KF_FLAG_CREATE, nullptr, &path)))
+    if (SUCCEEDED(known(folder, KF_FLAG_DONT_VERIFY, nullptr, &path)))
         found = path;
     release(path);
     return found;
 }
 
 HRESULT CreateComObject(REFCLSID type, REFIID iid, void** object) {
-    static const auto create =
-        ProcedureOf<decltype(::CoCreateInstance)>(ole32(), "CoCreateInstance");
-    if (!create)
-        return E_NOTIMPL;
-    enterComApartment();
-    return create(type, nullptr, CLSCTX_INPROC_SERVER, iid, object);
+    return windowApartment().Create(type, iid, object);
 }

@@ -13,8 +13,28 @@
 // without error boxes of the shell's; false when it could not.
 bool OpenWithShell(HWND owner, const std::wstring& target);
 
-// The path of a folder Windows knows, made if missing; empty when there is none.
+// The path of a folder Windows knows, whether or not it exists; empty when
+// there is none.
 std::wstring KnownFolderPath(REFKNOWNFOLDERID folder);
 
-// CoCreateInstance of an in-process object, once COM is set up for this thread.
+// The calling thread in a COM apartment while this lives. A thread of the
+// program's own leaves COM this way before it ends: under Wine, one that was
+// left in its apartment until its end crashed as it ended.
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+    // CoCreateInstance of an in-process object, in this apartment.
+    HRESULT Create(REFCLSID type, REFIID iid, void** object) const;
+
+private:
+    decltype(::CoUninitialize)* uninitialize_ = nullptr;
+    bool entered_ = false;
+};
+
+// CoCreateInstance of an in-process object, on the window's thread, which
+// enters its apartment at the first call and stays in it.
 HRESULT CreateComObject(REFCLSID type, REFIID iid, void** object);

@@ -7,6 +7,7 @@
 #include "windows/Text.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
+#include "windows/net/WindowWake.h"
 #include "windows/ui/PartialFile.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/Shell.h"
@@ -51,7 +52,10 @@ std::wstring programFile() {
 
 TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
     : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
-                   [] { return std::make_unique<WindowTimer>(); }),
+                   [] { return std::make_unique<WindowTimer>(); },
+                   [](std::function<void()> woken) {
+                       return std::make_unique<WindowWake>(std::move(woken));
+                   }),
       openUrl_(std::move(openUrl)),
       signatures_(std::move(signatureKey),
                   [this](HANDLE lock, DWORD milliseconds) {
@@ -320,12 +324,11 @@ std::wstring TForm1::DownloadsFolder() const {
     return KnownFolderPath(FOLDERID_Downloads);
 }
 
-std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source,
-                                                       const std::string& name) {
+std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source) {
     const std::wstring folder = DownloadsFolder();
     if (folder.empty())
-        throw EDownloadError("Windows names no downloads folder");
-    return std::make_unique<PartialFile>(folder, name, source.Shown());
+        throw EDownloadError(TFileFailure::FolderMissing, "Windows names no downloads folder");
+    return std::make_unique<PartialFile>(folder, source.Shown());
 }
 
 INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -54,8 +54,7 @@ protected:
     void SetCheckRunning(bool running) override;
     TDateSettings DateSettings() const override;
     void ReportFailure(const std::string& line) override;
-    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source,
-                                                   const std::string& name) override;
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) override;
     void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
                               std::uint64_t total) override;
     void HideDownloadProgress() override;

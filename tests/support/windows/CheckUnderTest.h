@@ -5,6 +5,7 @@
 #include "windows/net/MessageLoopWait.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
+#include "windows/net/WindowWake.h"
 
 #include <map>
 #include <string>
@@ -18,7 +19,10 @@ class CheckUnderTest : public TUpdateCheck {
 public:
     CheckUnderTest()
         : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
-                       [] { return std::make_unique<WindowTimer>(); }) {
+                       [] { return std::make_unique<WindowTimer>(); },
+                       [](std::function<void()> woken) {
+                           return std::make_unique<WindowWake>(std::move(woken));
+                       }) {
         SectionName = "Update";
         LocalVersion = {1 << 16, 0};
     }
@@ -38,9 +42,8 @@ protected:
         return {*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
     }
     void ReportFailure(const std::string& line) override { WriteDiagnostic(line); }
-    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress&,
-                                                   const std::string&) override {
-        throw EDownloadError("the check under test downloads nothing");
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress&) override {
+        throw EDownloadError(TFileFailure::FolderMissing, "the check under test downloads nothing");
     }
     void ShowDownloadProgress(const std::string&, std::uint64_t, std::uint64_t) override {}
     void HideDownloadProgress() override {}

@@ -1,9 +1,9 @@
 #include "TestWindow.h"
 //
 #include "tests/check/DownloadTable.h"
+#include "tests/check/RowFolders.h"
 #include "tests/support/PublisherSite.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/SignedRelease.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
@@ -24,27 +24,63 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// The window with a downloads folder of the test's own.
+// The window with a downloads folder of the test's own, and the file of a
+// row's folders when it has them.
 class ScratchDownloads : public TForm1 {
 public:
-    ScratchDownloads(UrlOpener opener, std::wstring key, fs::path folder)
-        : TForm1(std::move(opener), std::move(key)), folder_(std::move(folder)) {}
+    ScratchDownloads(UrlOpener opener, std::wstring key, fs::path folder,
+                     RowFolders* rowFolders = nullptr)
+        : TForm1(std::move(opener), std::move(key)), folder_(std::move(folder)),
+          rowFolders_(rowFolders) {}
 
 protected:
     std::wstring DownloadsFolder() const override { return folder_.wstring(); }
+    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) override {
+        std::unique_ptr<TDownloadFile> file = TForm1::NewDownloadFile(source);
+        return rowFolders_ ? rowFolders_->WithFault(std::move(file)) : std::move(file);
+    }
 
 private:
     fs::path folder_;
+    RowFolders* rowFolders_;
 };
 
-// The table's names are UTF-8; a path made of a narrow string would read them
-// in the ANSI code page.
-fs::path pathOf(const fs::path& folder, const std::string& name) {
-    return folder / Widen(name);
+// Runs a shell command of the build machine's in `folder`. Wine starts a
+// Linux program but cannot wait for it: a mark the command makes last is
+// waited for instead.
+void runUnixShell(const fs::path& folder, const std::string& command) {
+    const std::string mark = ".done";
+    std::wstring commandLine = Widen("Z:\\bin\\sh -c \"" + command + " && : > '" + mark + "'\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &startup, &process));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const auto deadline = steady_clock::now() + 10s;
+    while (!fs::exists(folder / mark) && steady_clock::now() < deadline)
+        Sleep(10);
+    ASSERT_TRUE(fs::remove(folder / mark)) << command << " did not end";
 }
 
-std::string utf8(const fs::path& path) {
-    return Narrow(path.wstring());
+// A symbolic link of the Unix side, which Wine shows as the file it points
+// to, or not at all when it dangles; Wine's own CreateSymbolicLinkW makes
+// none.
+const RowFolders::Links kUnixLinks{
+    [](const fs::path& link, const std::string& target) {
+        runUnixShell(link.parent_path(),
+                     "ln -s '" + target + "' '" + link.filename().string() + "'");
+    },
+    [](const fs::path& link) {
+        runUnixShell(link.parent_path(), "rm -f '" + link.filename().string() + "'");
+    }};
+
+// How long `action` takes.
+milliseconds timeOf(const std::function<void()>& action) {
+    const auto start = steady_clock::now();
+    action();
+    return duration_cast<milliseconds>(steady_clock::now() - start);
 }
 
 std::string readFile(const fs::path& path) {
@@ -133,13 +169,15 @@ class VerifiedDownload : public DownloadsFolder,
 
 TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     const DownloadCase& row = GetParam();
-    for (const std::string& name : row.existing)
-        std::ofstream(pathOf(folder, name), std::ios::binary) << "a file of the user's";
+    RowFolders folders(row, folder, kUnixLinks);
     const CheckScenario servers = row.servers();
     std::optional<CapturedStandardError> standardError;
     if (!row.secret.empty())
         standardError.emplace(folder.parent_path() / (folder.filename().string() + ".err"));
-    TestWindow window(inFolder());
+    TestWindow window([&](TForm1::UrlOpener opener, std::wstring key) {
+        return std::unique_ptr<TForm1>(std::make_unique<ScratchDownloads>(
+            std::move(opener), std::move(key), folders.Downloads(), &folders));
+    });
     TForm1& form = window.form();
     form.Show();
     form.DownloadTimeOut.stall = kDownloadStall;
@@ -153,24 +191,32 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     if (!row.editedField.empty())
         SetWindowTextW(form.LabeledEdit2, Widen(row.editedField).c_str());
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
+    const bool hangs = row.fault == DownloadCase::TFault::WriteHangs;
     if (row.midway != DownloadCase::TMidway::None) {
         ASSERT_TRUE(pumpUntil(
             form,
-            [&form] {
+            [&] {
                 return form.DownloadProgress &&
                        SendDlgItemMessageW(form.DownloadProgress, IDC_DOWNLOAD_BAR, PBM_GETPOS, 0,
-                                           0) > 0;
+                                           0) > 0 &&
+                       (!hangs || folders.Latch().Holding());
             },
             5s));
-        if (row.midway == DownloadCase::TMidway::Cancel)
-            SendMessageW(GetDlgItem(form.DownloadProgress, IDCANCEL), BM_CLICK, 0, 0);
-        else
-            SendMessageW(form.Handle, WM_CLOSE, 0, 0);
+        // While the write hangs, the window answers at once.
+        const milliseconds took = timeOf([&] {
+            if (row.midway == DownloadCase::TMidway::Cancel)
+                SendMessageW(GetDlgItem(form.DownloadProgress, IDCANCEL), BM_CLICK, 0, 0);
+            else
+                SendMessageW(form.Handle, WM_CLOSE, 0, 0);
+        });
+        EXPECT_FALSE(form.Downloading());
+        EXPECT_LT(took, kAtOnce);
     }
     ASSERT_TRUE(pumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
+    folders.Latch().Release();
 
-    const std::string verified = utf8(pathOf(folder, row.verified));
+    const std::string verified = NameOf(PathOf(folders.Downloads(), row.verified));
     std::vector<std::string> expected;
     for (std::string line :
          LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address)) {
@@ -186,16 +232,15 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
             expected);
     }
 
-    std::vector<std::string> kept;
-    for (const auto& entry : fs::directory_iterator(folder))
-        kept.push_back(utf8(entry.path().filename()));
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, row.kept);
+    // What the download leaves goes once its thread may remove it.
+    const auto deadline = steady_clock::now() + kDownloadEndsWithin;
+    while (folders.Files() != row.kept && steady_clock::now() < deadline)
+        Sleep(10);
+    EXPECT_EQ(folders.Files(), row.kept);
     if (!row.verified.empty()) {
-        EXPECT_TRUE(readFile(pathOf(folder, row.verified)) == row.release());
+        EXPECT_TRUE(readFile(PathOf(folders.Downloads(), row.verified)) == row.release());
     }
-    for (const std::string& name : row.existing)
-        EXPECT_EQ(readFile(pathOf(folder, name)), "a file of the user's");
+    EXPECT_EQ(folders.Changed(), "");
     if (standardError) {
         std::string log;
         for (const std::string& line : LogOf(form))
