@@ -1,6 +1,7 @@
 #include "check/Transfer.h"
 
 #include "address/AddressError.h"
+#include "check/BuildSettings.h"
 #include "check/HTTPError.h"
 
 #include <algorithm>
@@ -8,9 +9,6 @@
 using namespace std::chrono;
 
 namespace {
-
-// Every request the program makes names the program and its version.
-constexpr char kUserAgent[] = "UpdateChecker/" UPDATE_CHECKER_VERSION;
 
 std::string said(milliseconds time) {
     return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
@@ -75,7 +73,9 @@ void THTTPTransfer::startRequest() {
     request_.numericHost = address_.NumericHost();
     connectDeadline_ = steady_clock::now() + limits_.Connect;
     try {
-        engine_.Start({address_.Text(), kUserAgent}, *this);
+        // Every request the program makes names the program and its version.
+        engine_.Start({address_.Text(), std::string("UpdateChecker/") + BuildSettings::kVersion},
+                      *this);
     } catch (const EHTTPError& error) {
         requestEnded(error.Kind, error.what());
         return;

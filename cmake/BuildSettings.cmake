@@ -18,6 +18,27 @@ if(NOT UPDATE_CHECKER_APP_ID MATCHES "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0
         "com.example.updatechecker, not '${UPDATE_CHECKER_APP_ID}'")
 endif()
 
+# The version of the release built, so that a publisher builds a checker for a
+# release without editing the project: four numbers, as Windows' version
+# resource holds them.
+set(UPDATE_CHECKER_VERSION "${PROJECT_VERSION}" CACHE STRING
+    "The build's version: four numbers from 0 to 65535, major.minor.release.build")
+set(version_part "(0|[1-9][0-9]?[0-9]?[0-9]?[0-9]?)")
+set(version_parts)
+if(UPDATE_CHECKER_VERSION MATCHES
+        "^${version_part}\\.${version_part}\\.${version_part}\\.${version_part}$")
+    set(version_parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+endif()
+foreach(number IN LISTS version_parts)
+    if(number GREATER 65535)
+        set(version_parts)
+    endif()
+endforeach()
+if(NOT version_parts)
+    message(FATAL_ERROR "UPDATE_CHECKER_VERSION must be four numbers from 0 to 65535, without "
+        "leading zeros, joined by dots (such as 2.1.0.15), not '${UPDATE_CHECKER_VERSION}'")
+endif()
+
 set(UPDATE_CHECKER_TITLE "Update Checker" CACHE STRING "The program's title, in its caption")
 set(UPDATE_CHECKER_SITE_NAME "www.example.com" CACHE STRING "The publisher's web-site name, in the caption")
 set(UPDATE_CHECKER_INFO_URL "http://www.example.com/update.txt" CACHE STRING
@@ -49,5 +70,6 @@ function(write_build_settings file)
     endforeach()
     c_string_literal(PUBLIC_KEYS_LITERAL "${PUBLIC_KEYS}")
     set(SIGNATURE_MAX_AGE_DAYS "${UPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS}")
+    set(VERSION "${UPDATE_CHECKER_VERSION}")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in" "${file}" @ONLY)
 endfunction()

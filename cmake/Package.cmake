@@ -2,7 +2,7 @@
 # update-checker_<version>_<arch>.deb of what `cmake --install` lays out.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${UPDATE_CHECKER_NAME}")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VERSION "${UPDATE_CHECKER_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find out whether a newer release has been published")
 set(CPACK_PACKAGE_DESCRIPTION "Shows its own version and date, fetches a short update-information
 file from an address you can edit, says whether the newest release it names is

@@ -1,9 +1,14 @@
-# stamp_version(<target> <major> <minor> <release> <build>)
+# stamp_version(<target> <major.minor.release.build>)
 # Carries the version in the target's file where GetFileVersion reads it: an
 # ELF note on Linux, the VERSIONINFO resource on Windows, whose file
 # description is the program's title.
-function(stamp_version target major minor release build)
-    set(STAMP_VERSION "${major}.${minor}.${release}.${build}")
+function(stamp_version target version)
+    string(REPLACE "." ";" parts "${version}")
+    list(GET parts 0 major)
+    list(GET parts 1 minor)
+    list(GET parts 2 release)
+    list(GET parts 3 build)
+    set(STAMP_VERSION "${version}")
     if(WIN32)
         set(STAMP_COMMAS "${major},${minor},${release},${build}")
         rc_string(RC_TITLE "${UPDATE_CHECKER_TITLE}")

@@ -39,10 +39,11 @@ echo "The program is hardened: BIND_NOW, RELRO, PIE, stack protector, fortified 
 
 shown=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
     timeout 30 "$(dirname "$0")/preload.sh" "$probe" "$program")
-echo "$shown" | grep -qx "LabeledEdit4=1.0.0.0" ||
-    fail "the unpacked program does not show version 1.0.0.0; it shows:
+version=$(dpkg-deb -f "$deb" Version)
+echo "$shown" | grep -qxF "LabeledEdit4=$version" ||
+    fail "the unpacked program does not show the package's version, $version; it shows:
 $shown"
-echo "The unpacked program shows version 1.0.0.0"
+echo "The unpacked program shows the package's version, $version"
 entry=$(sed -n 's/^desktopFileName=//p' <<<"$shown")
 [[ -n $entry && -f $scratch/usr/share/applications/$entry.desktop ]] ||
     fail "the program names itself '$entry' to the desktop, which is not its entry's name"

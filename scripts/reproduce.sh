@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks that this checkout's commit builds reproducibly: builds it twice from
-# clean clones, in build-reproduce/ (the second folder's path holds a blank),
-# one after the other, with time zones 26 hours apart and different umasks,
-# and compares what a release publishes: the Debian package, the Linux
-# programs, and the Windows program, publisher's tool, installer and zip. On a
-# difference it names the file and shows diffoscope's report. Only what is
-# committed is built.
+# clean clones in build-reproduce/, one after the other, as two users'
+# machines would: the second clone's path holds a blank, its files are checked
+# out under another umask (so they have other modes), and it is built in
+# another time zone, 26 hours away, and under another locale, which sorts and
+# writes dates and numbers otherwise. Then it compares what a release
+# publishes: the Debian package, the Linux programs, and the Windows program,
+# publisher's tool, installer and zip. On a difference it names the file and
+# shows diffoscope's report. Only what is committed is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh reproduce
@@ -15,15 +17,25 @@ rm -rf "$root"
 mkdir -p "$root"
 commit=$(git rev-parse HEAD)
 
-build() { # folder time-zone umask
+# A German locale, compiled into a folder of the run's own from the locale
+# sources Debian's locales package installs: the machine's own locales stay
+# as they are.
+export LOCPATH=$root/locales
+mkdir -p "$LOCPATH"
+localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8"
+
+build() { # folder time-zone umask locale
     local folder=$1 log=$1.log
     echo "== Built in $folder"
-    git clone --quiet --no-hardlinks . "$folder"
-    git -C "$folder" checkout --quiet --detach "$commit"
+    mkdir -p "$(dirname "$folder")"
     (
-        cd "$folder"
-        export TZ=$2
+        # The umask shapes the modes of the files the clone checks out; the
+        # packaging scripts then set their own for what they build.
         umask "$3"
+        export TZ=$2 LC_ALL=$4
+        git clone --quiet --no-hardlinks . "$folder"
+        git -C "$folder" checkout --quiet --detach "$commit"
+        cd "$folder"
         scripts/package.sh
         scripts/windows-package.sh build-windows-release
     ) >"$log" 2>&1 || { tail -n 60 "$log" >&2; echo "reproduce.sh: the build in $folder failed" >&2; exit 1; }
@@ -31,8 +43,8 @@ build() { # folder time-zone umask
 one=$root/one/update-checker
 two="$root/two with a blank/update-checker"
 # POSIX time zones, which need no time zone data: UTC-12 and UTC+14.
-build "$one" XST12 022
-build "$two" YST-14 002
+build "$one" XST12 022 C.UTF-8
+build "$two" YST-14 077 de_DE.UTF-8
 
 published() { # folder: the files a release publishes, by their path in the folder
     (cd "$1" && find build-release -maxdepth 1 -name '*.deb' &&

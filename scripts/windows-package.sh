@@ -8,14 +8,19 @@
 # BUILD_DIR/libraries. Arguments go to CMake, for example the Authenticode
 # settings (cmake/Authenticode.cmake).
 set -euo pipefail
+if (($# == 0)) || [[ $1 == -* ]]; then
+    echo "usage: $0 BUILD_DIR [CMAKE-ARGUMENTS...]" >&2
+    exit 2
+fi
+# The build folder as the caller named it, from where the caller stands.
+build=$(realpath -m -- "$1")
+shift
 cd "$(dirname "$0")/.."
 # The modes of what is built do not depend on the caller's umask.
 umask 022
-build=$1
-shift
 
 scripts/install-deps.sh windows
-libraries=$PWD/$build/libraries
+libraries=$build/libraries
 scripts/windows-libraries.sh "$libraries" libsodium
 
 echo "== The Windows build"

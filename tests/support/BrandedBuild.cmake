@@ -13,6 +13,23 @@ function(configure_branded)
     endif()
 endfunction()
 
+# refused(<pattern> <setting>...): configuring afresh with the given settings
+# fails, and CMake's words match the pattern.
+function(refused pattern)
+    set(scratch "${SCRATCH}-refused")
+    file(REMOVE_RECURSE "${scratch}")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${scratch}" -DBUILD_TESTING=OFF ${ARGN}
+        OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
+    file(REMOVE_RECURSE "${scratch}")
+    if(NOT failed)
+        message(FATAL_ERROR "the build configures with ${ARGN}")
+    endif()
+    if(NOT error MATCHES "${pattern}")
+        message(FATAL_ERROR "configuring with ${ARGN} fails without saying '${pattern}':\n${error}")
+    endif()
+endfunction()
+
 # expect(<file> <pattern>): the generated file, relative to SCRATCH, matches.
 function(expect file pattern)
     file(READ "${SCRATCH}/${file}" text)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -35,9 +36,9 @@ private:
     }
 };
 
-// Runs the thread's messages until `done` or a second has passed.
-template <typename Done> void pumpUntil(Done done) {
-    const auto deadline = steady_clock::now() + seconds(1);
+// Runs the thread's messages until `done` or `within` has passed.
+template <typename Done> void pumpUntil(Done done, milliseconds within = seconds(1)) {
+    const auto deadline = steady_clock::now() + within;
     while (!done() && steady_clock::now() < deadline) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -50,7 +51,6 @@ TEST(MessageWindow, TargetsShareTheThreadsWindowAndEachGetsItsOwn) {
     Probe one;
     Probe two;
     EXPECT_EQ(one.Window(), two.Window());
-    EXPECT_NE(one.Number(), two.Number());
     int freed = 0;
     MessageTarget::Post(one.Window(), one.Number(), std::make_unique<Counted>(1, freed));
     // From another thread, as WinHTTP's reports come.
@@ -65,21 +65,24 @@ TEST(MessageWindow, TargetsShareTheThreadsWindowAndEachGetsItsOwn) {
     EXPECT_EQ(freed, 2);
 }
 
-TEST(MessageWindow, WhatWasPostedToATargetThatHasGoneIsFreedUnread) {
+// The next check's engine may be made where the last one was: what was meant
+// for the one that has gone reaches neither it nor the next.
+TEST(MessageWindow, WhatWasMeantForATargetThatHasGoneReachesNoOther) {
     int freed = 0;
-    HWND window = nullptr;
-    UINT_PTR number = 0;
-    {
-        Probe gone;
-        window = gone.Window();
-        number = gone.Number();
-        MessageTarget::Post(window, number, std::make_unique<Counted>(1, freed));
-    }
-    Probe next;
-    EXPECT_NE(next.Number(), number);
+    alignas(Probe) unsigned char place[sizeof(Probe)];
+    auto* gone = new (place) Probe;
+    const HWND window = gone->Window();
+    MessageTarget::Post(window, gone->Number(), std::make_unique<Counted>(1, freed));
+    SetTimer(window, gone->Number(), 1, nullptr);
+    gone->~Probe();
+    auto* next = new (place) Probe;
     pumpUntil([&] { return freed == 1; });
     EXPECT_EQ(freed, 1);
-    EXPECT_TRUE(next.delivered.empty());
+    // Time for the timer, set for 1 ms, to expire had it reached the next.
+    pumpUntil([&] { return next->timers > 0; }, milliseconds(200));
+    EXPECT_TRUE(next->delivered.empty());
+    EXPECT_EQ(next->timers, 0);
+    next->~Probe();
 }
 
 TEST(MessageWindow, ATargetsTimerExpiresForIt) {

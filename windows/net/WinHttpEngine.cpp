@@ -5,6 +5,7 @@
 #include "trust/Base64.h"
 #include "windows/ErrorText.h"
 #include "windows/Text.h"
+#include "windows/net/HandleCalls.h"
 #include "windows/net/WinHttp.h"
 
 #include <algorithm>
@@ -17,27 +18,30 @@
 #include <utility>
 
 // What WinHTTP's threads share with the engine about one request: the window
-// its reports go to, the buffer it reads into and the body that waits for the
-// window. WinHTTP knows it by a number, its context, never by its address:
-// under Wine a report of a request may come after the request's handle has
-// closed, and must then find nothing, not a later request's callback made
-// where the closed one was. It lives while the engine runs the request or a
-// report of WinHTTP's uses it, and is forgotten when WinHTTP closes the
+// its reports go to, the buffer it reads into, the body that waits for the
+// window, and the calls made on the request's handle, which end before the
+// handle closes. WinHTTP knows it by a number, its context, never by its
+// address: under Wine a report of a request may come after the request's
+// handle has closed, and must then find nothing, not a later request's state
+// made where the closed one was. It lives while the engine runs the request
+// or a report of WinHTTP's uses it, and is forgotten when WinHTTP closes the
 // request's handle.
-struct WinHttpEngine::Callback {
-    Callback(DWORD_PTR context, HWND window, UINT_PTR engine, unsigned long long serial)
+struct WinHttpEngine::RequestState {
+    RequestState(DWORD_PTR context, HWND window, UINT_PTR engine, unsigned long long serial)
         : context(context), window(window), engine(engine), serial(serial) {}
 
-    // A new callback, known by its context until Forget.
-    static std::shared_ptr<Callback> Make(HWND window, UINT_PTR engine, unsigned long long serial);
-    // The callback WinHTTP's report names, or null once it is forgotten.
-    static std::shared_ptr<Callback> Find(DWORD_PTR context);
+    // A new request's state, known by its context until Forget.
+    static std::shared_ptr<RequestState> Make(HWND window, UINT_PTR engine,
+                                              unsigned long long serial);
+    // The state WinHTTP's report names, or null once it is forgotten.
+    static std::shared_ptr<RequestState> Find(DWORD_PTR context);
     static void Forget(DWORD_PTR context);
 
     const DWORD_PTR context;
     HWND window;
     UINT_PTR engine; // the engine's number on the window
     unsigned long long serial;
+    HandleCalls calls; // WinHTTP's threads' calls on the request's handle
     std::array<char, 128 * 1024> buffer{};
     std::mutex mutex;
     std::string arrived; // the body read and not yet taken by the window
@@ -47,35 +51,35 @@ struct WinHttpEngine::Callback {
 private:
     struct Known {
         std::mutex mutex;
-        std::unordered_map<DWORD_PTR, std::shared_ptr<Callback>> callbacks;
+        std::unordered_map<DWORD_PTR, std::shared_ptr<RequestState>> states;
         DWORD_PTR last = 0;
     };
     static Known& known() {
-        static Known callbacks;
-        return callbacks;
+        static Known states;
+        return states;
     }
 };
 
-std::shared_ptr<WinHttpEngine::Callback> WinHttpEngine::Callback::Make(HWND window, UINT_PTR engine,
-                                                                       unsigned long long serial) {
+std::shared_ptr<WinHttpEngine::RequestState>
+WinHttpEngine::RequestState::Make(HWND window, UINT_PTR engine, unsigned long long serial) {
     Known& all = known();
     const std::lock_guard lock(all.mutex);
-    const auto made = std::make_shared<Callback>(++all.last, window, engine, serial);
-    all.callbacks.emplace(made->context, made);
+    const auto made = std::make_shared<RequestState>(++all.last, window, engine, serial);
+    all.states.emplace(made->context, made);
     return made;
 }
 
-std::shared_ptr<WinHttpEngine::Callback> WinHttpEngine::Callback::Find(DWORD_PTR context) {
+std::shared_ptr<WinHttpEngine::RequestState> WinHttpEngine::RequestState::Find(DWORD_PTR context) {
     Known& all = known();
     const std::lock_guard lock(all.mutex);
-    const auto found = all.callbacks.find(context);
-    return found == all.callbacks.end() ? nullptr : found->second;
+    const auto found = all.states.find(context);
+    return found == all.states.end() ? nullptr : found->second;
 }
 
-void WinHttpEngine::Callback::Forget(DWORD_PTR context) {
+void WinHttpEngine::RequestState::Forget(DWORD_PTR context) {
     Known& all = known();
     const std::lock_guard lock(all.mutex);
-    all.callbacks.erase(context);
+    all.states.erase(context);
 }
 
 // One report of WinHTTP's, on its way to the window's thread.
@@ -84,7 +88,7 @@ struct WinHttpEngine::Report : TPosted {
         AddressFound,
         Sending,
         Head,
-        Body,        // some of the body has arrived: the window takes it from the callback
+        Body,        // some of the body has arrived: the window takes it from the state
         Ended,       // the whole body has come, or WinHTTP's answer is refused
         Certificate, // the server's certificate failed: `error` holds why
         Failed,      // WinHTTP's `error`, in `step` if it was one the engine took
@@ -305,11 +309,11 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
                                : nullptr);
     if (!request_)
         fail("WinHTTP cannot make the request");
-    callback_ = Callback::Make(window, Number(), ++serial_);
-    DWORD_PTR context = callback_->context;
+    state_ = RequestState::Make(window, Number(), ++serial_);
+    DWORD_PTR context = state_->context;
     if (!winhttp.SetOption(request_.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context,
                            sizeof context)) {
-        Callback::Forget(context);
+        RequestState::Forget(context);
         fail("WinHTTP refused the request's context");
     }
     // One connection per request, ended with it; the component decides on
@@ -409,16 +413,21 @@ bool WinHttpEngine::askWhatArrived(HINTERNET request) {
 void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWORD status,
                                       LPVOID information, DWORD length) {
     if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
-        Callback::Forget(context);
+        RequestState::Forget(context);
         return;
     }
-    const std::shared_ptr<Callback> callback = Callback::Find(context);
-    if (!callback)
+    const std::shared_ptr<RequestState> state = RequestState::Find(context);
+    if (!state)
+        return;
+    // Once the engine has marked the handle closing, a report makes no call
+    // on it: it may be closed already.
+    const HandleCalls::Call call = state->calls.Begin();
+    if (!call)
         return;
     using Kind = Report::Kind;
     std::unique_ptr<Report> report;
     const auto make = [&](Kind kind) -> Report& {
-        report = std::make_unique<Report>(callback->serial, kind);
+        report = std::make_unique<Report>(state->serial, kind);
         return *report;
     };
     const auto failed = [&](const char* step) {
@@ -450,8 +459,8 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
             make(Kind::Ended);
             break;
         }
-        if (WinHttp().ReadData(request, callback->buffer.data(),
-                               std::min<DWORD>(available, callback->buffer.size()), nullptr))
+        if (WinHttp().ReadData(request, state->buffer.data(),
+                               std::min<DWORD>(available, state->buffer.size()), nullptr))
             return;
         failed(kReadFailed);
         break;
@@ -466,11 +475,11 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
         bool tell = false;
         bool full = false;
         {
-            const std::lock_guard lock(callback->mutex);
-            callback->arrived.append(static_cast<const char*>(information), length);
-            full = callback->arrived.size() >= kReadAhead;
-            callback->paused = full;
-            tell = !std::exchange(callback->told, true) || full;
+            const std::lock_guard lock(state->mutex);
+            state->arrived.append(static_cast<const char*>(information), length);
+            full = state->arrived.size() >= kReadAhead;
+            state->paused = full;
+            tell = !std::exchange(state->told, true) || full;
         }
         if (tell)
             make(Kind::Body).full = full;
@@ -487,8 +496,8 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
         return;
     }
     // The report goes first: what the next step reports comes after it.
-    const HWND window = callback->window;
-    const UINT_PTR engine = callback->engine;
+    const HWND window = state->window;
+    const UINT_PTR engine = state->engine;
     if (report)
         Post(window, engine, std::move(report));
     if (readOn && !askWhatArrived(request)) {
@@ -571,10 +580,10 @@ void WinHttpEngine::takeBody() {
     taken_.clear();
     bool resume = false;
     {
-        const std::lock_guard lock(callback_->mutex);
-        taken_.swap(callback_->arrived);
-        callback_->told = false;
-        resume = std::exchange(callback_->paused, false);
+        const std::lock_guard lock(state_->mutex);
+        taken_.swap(state_->arrived);
+        state_->told = false;
+        resume = std::exchange(state_->paused, false);
     }
     if (!taken_.empty() && !observer_->BodyArrived(taken_))
         return stop();
@@ -609,13 +618,17 @@ void WinHttpEngine::stop() {
 
 void WinHttpEngine::close() {
     // Closing the request makes WinHTTP's last report of it, which forgets
-    // its callback; reports still on their way carry an old serial.
+    // its state; reports still on their way carry an old serial. The handle
+    // closes once WinHTTP's threads have ended their calls on it, and they
+    // begin none after the mark.
     if (std::exchange(takeWaits_, false))
         takeTimer_.Stop();
     held_ = false;
     heldEnd_.reset();
+    if (state_)
+        state_->calls.Close();
     request_.reset();
     connection_.reset();
-    callback_ = nullptr;
+    state_ = nullptr;
     ++serial_;
 }

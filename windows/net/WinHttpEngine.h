@@ -22,7 +22,9 @@
 // or at once when reading must wait for it: each crossing costs, under Wine,
 // more than many pieces of the body. WinHTTP and its session are made at the
 // first request, not when the program starts, and the session is kept for the
-// next: its way to a proxy is decided as it opens.
+// next: its way to a proxy is decided as it opens. A request's handle is
+// closed only once the steps WinHTTP's threads take on it have ended, and
+// they take none after the engine has begun to close it (HandleCalls.h).
 class WinHttpEngine : public THTTPEngine, private MessageTarget {
 public:
     WinHttpEngine();
@@ -40,7 +42,7 @@ private:
         void operator()(HINTERNET handle) const;
     };
     using Handle = std::unique_ptr<void, HandleCloser>;
-    struct Callback;
+    struct RequestState;
     struct Report;
 
     static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
@@ -61,8 +63,8 @@ private:
     std::wstring userAgent_; // the session's
     Handle connection_;
     Handle request_;
-    std::shared_ptr<Callback> callback_; // of the running request
-    std::string taken_;                  // the body the window took last
+    std::shared_ptr<RequestState> state_; // of the running request
+    std::string taken_;                   // the body the window took last
     std::chrono::steady_clock::time_point lastTake_;
     WindowTimer takeTimer_;
     bool takeWaits_ = false; // the window takes the body when takeTimer_ expires

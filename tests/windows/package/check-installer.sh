@@ -15,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 setting() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$build/CPackConfig.cmake"; }
 name=$(setting CPACK_PACKAGE_NAME)
 title=$(setting CPACK_PACKAGE_INSTALL_DIRECTORY)
+version=$(setting CPACK_PACKAGE_VERSION)
 (cd "$build" && cpack -G NSIS -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
     { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 installer=$(find "$scratch" -maxdepth 1 -name '*-win64.exe' | head -n 1)
@@ -32,14 +33,14 @@ done
 [[ -n $(find "$prefix/drive_c" -path '*Start Menu*' -name "$title.lnk" | head -n 1) ]] ||
     fail "no Start menu shortcut named $title"
 entry=$(wine_run reg query "$key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName.*$title" "DisplayVersion.*1\.0\.0\.0" Publisher DisplayIcon \
+for value in "DisplayName.*$title" "DisplayVersion.*${version//./\\.}" Publisher DisplayIcon \
     UninstallString; do
     grep -q "$value" <<<"$entry" || fail "the Add/Remove entry lacks $value: $entry"
 done
 
 shown=$(wine_run "$probe" "C:\\Program Files\\$title\\$name.exe" 2>"$scratch/probe.log" | tr -d '\r') ||
     { cat "$scratch/probe.log" >&2; fail "the installed program did not start and close cleanly"; }
-[[ $(sed -n 2p <<<"$shown") == 1.0.0.0 ]] || fail "the installed program shows: $shown"
+[[ $(sed -n 2p <<<"$shown") == "$version" ]] || fail "the installed program shows: $shown"
 
 wine_run "$folder/Uninstall.exe" /S >"$scratch/uninstall.log" 2>&1 || fail "the silent uninstall failed"
 # The uninstaller runs on from a copy of itself: wait for it.
@@ -49,4 +50,4 @@ for ((tries = 0; tries < 100; ++tries)); do
 done
 [[ ! -e $folder ]] || fail "the uninstall left $(find "$folder" | head -n 5)"
 ! wine_run reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the Add/Remove entry"
-echo "installed, started, shown 1.0.0.0 and uninstalled"
+echo "installed, started, shown $version and uninstalled"
