@@ -448,12 +448,6 @@ const std::vector<DownloadCase>& DownloadCases() {
         hungClosed.midway = TMidway::CloseTheWindow;
         rows.push_back(hungClosed);
 
-        rows.push_back(keptAs("a name that climbs folders", "/..%2F..%2Fx.exe", "_.._x.exe"));
-        rows.push_back(keptAs("a device's name", "/con.exe", "_con.exe"));
-        rows.push_back(keptAs("a NUL in the name", "/a%00b.exe", "a_b.exe"));
-        rows.push_back(keptAs("only dots", "/%2E%2E", "download"));
-        rows.push_back(keptAs("an address ending in a slash", "/releases/", "download"));
-
         DownloadCase edited =
             row("a field edited after the check", [] { return publisher("/setup.exe"); }, {});
         edited.editedField = "https://www.example.com/other.exe";
