@@ -4,6 +4,7 @@
 #include "background/BackgroundCheck.h"
 #include "check/BuildSettings.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/SignedRelease.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/notify/DesktopNotifier.h"
@@ -66,6 +67,7 @@ private slots:
     void initTestCase();
     void tellsOnlyOfABelievedNewerVersionNotSkipped_data();
     void tellsOnlyOfABelievedNewerVersionNotSkipped();
+    void theNotesReachTheNotificationAsText();
     void showShowsTheWindowAsTheCheckLeftIt();
     void skipKeepsTheVersionAndEnds();
     void withoutANotificationServiceTheWindowShows();
@@ -139,6 +141,24 @@ void BackgroundTest::tellsOnlyOfABelievedNewerVersionNotSkipped() {
              (QJsonArray{"show", "Show", "skip", "Skip This Version"}));
     QCOMPARE(notification["desktop-entry"].toString(), BuildSettings::kAppId);
     QCOMPARE(notification["expire_timeout"].toInt(), 600'000);
+}
+
+// The service reads markup in a notification's text: the notes' first line
+// is shown as the publisher wrote it, never taken for markup.
+void BackgroundTest::theNotesReachTheNotificationAsText() {
+    ScriptedServer server(scripts::answer(
+        "200 OK", "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>"
+                  "<notes>Fixes <b>crashes</b> & hangs\nand more</notes>[/update]"));
+    const NotificationService service(bus_.address(), "close");
+    QVERIFY(service.ready());
+    Start start(bus_.address(), server.url());
+    QVERIFY(start.check.Run(SecondsSinceEpoch()));
+    const ExitGuard guard(10s);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(service.received().size(), 1);
+    QCOMPARE(service.received().front()["body"].toString(),
+             "Version 9.2.0.1 is available\nReleased 15/03/2026\n"
+             "Fixes &lt;b&gt;crashes&lt;/b&gt; &amp; hangs");
 }
 
 // "Show": the window the check ran in, its fields filled, its log that of the
