@@ -3,7 +3,8 @@
 # beside a plain libcurl GET, verifying a signature, reading addresses,
 # reading a section with release notes, a downloaded file's safe name, a
 # verified download beside a plain GET and sha256sum, start-up time and memory
-# under Xvfb, and the Windows check's latency beside a plain WinHTTP GET, the
+# under Xvfb, a start at log-in that is not due beside a program that reads one
+# setting, and the Windows check's latency beside a plain WinHTTP GET, the
 # Windows download, and the Windows program's start-up beside a bare dialog,
 # under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
@@ -58,6 +59,13 @@ kill $xvfb
 xvfb=
 rm -f "$display_file"
 trap - EXIT
+
+echo "== Reading the user's settings, ordinary and hostile"
+build-bench/bench/background/settings_bench 2>&1 | grep -E "^[A-Z]|^-"
+
+echo "== A start at log-in that is not due, beside a program that reads one setting (medians)"
+build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
+    build-bench/bench/background/read-one-setting
 
 echo "== The Windows check beside a plain WinHTTP GET, under Wine (median of single runs)"
 scripts/install-deps.sh windows

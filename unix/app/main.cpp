@@ -1,73 +1,68 @@
+#include "DesktopModule.h"
+#include "background/BackgroundCheck.h"
+#include "background/CommandLine.h"
 #include "check/BuildSettings.h"
-#include "unix/ui/Unit1.h"
+#include "convert/DateTime.h"
+#include "unix/session/SettingsFile.h"
 
-#include <QApplication>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The program's entry: it reads the arguments and, at log-in, the settings,
+// and ends a start whose check is not due at once; everything else runs in the
+// desktop's module, which brings Qt and is loaded only then.
 
 namespace {
 
-void sayNoDesktop() {
-    std::fprintf(stderr,
-                 "%s needs a graphical desktop: start it from one, or point it at one with "
-                 "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
-                 BuildSettings::kName);
+// The module's full path: where the build put it beside this program, the same
+// way up from the program's folder installed or not.
+std::string modulePath() {
+    char self[PATH_MAX];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
+    if (size <= 0 || size == sizeof self)
+        return UPDATE_CHECKER_DESKTOP_MODULE;
+    const std::string program(self, static_cast<std::size_t>(size));
+    return program.substr(0, program.rfind('/') + 1) + UPDATE_CHECKER_DESKTOP_MODULE;
 }
 
-// A platform chosen by hand (offscreen, vnc, ...) needs no display.
-bool platformChosen(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    return false;
-}
-
-bool hasDisplay(int argc, char** argv) {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value)
-            return true;
-    return platformChosen(argc, argv);
-}
-
-// Qt ends the process with an abort and a core dump when its platform cannot
-// start. Its own message says why; the display hint follows only when Qt said
-// that the display could not be reached, not when, say, a plugin is missing.
-QtMessageHandler qtHandler = nullptr;
-bool displayUnreachable = false;
-
-void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        if (displayUnreachable)
-            sayNoDesktop();
-        std::_Exit(1);
+int runDesktop(int argc, char** argv, const TCommandLine& command) {
+    const std::string path = modulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto run =
+        module ? reinterpret_cast<decltype(&RunDesktop)>(::dlsym(module, kRunDesktop)) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "%s cannot load its part %s: %s\n", BuildSettings::kName, path.c_str(),
+                     ::dlerror());
+        return 1;
     }
-    if (message.contains("could not connect to display") ||
-        message.contains("Failed to create wl_display"))
-        displayUnreachable = true;
-    qtHandler(type, context, message);
+    return run(argc, argv, command);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!hasDisplay(argc, argv)) {
-        sayNoDesktop();
-        return 1;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Arguments that name none of the program's options are for the window,
+    // whose toolkit takes its own first.
+    TCommandLine command;
+    if (NamesAnOption(arguments)) {
+        try {
+            command = ParseCommandLine(arguments);
+        } catch (const EUsageError& error) {
+            std::fputs(UsageErrorText(argv[0], error).c_str(), stderr);
+            return ExitStatus::UsageError;
+        }
     }
-    qtHandler = qInstallMessageHandler(onStartMessage);
-    QApplication application(argc, argv);
-    qInstallMessageHandler(qtHandler);
-    // Desktops match the program's windows to its entry by this name.
-    QGuiApplication::setDesktopFileName(BuildSettings::kAppId);
-    try {
-        TForm1 Form1;
-        Form1.show();
-        return application.exec();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
-        return 1;
+    if (command.Mode == TRunMode::Background) {
+        const SettingsFile settings;
+        if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
+            std::fprintf(stderr, "%s\n", why->c_str());
+            return 0;
+        }
     }
+    return runDesktop(argc, argv, command);
 }
