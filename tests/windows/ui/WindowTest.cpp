@@ -85,11 +85,11 @@ TEST(Window, IsAFixedDialogOfTheFormsSize) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     RECT client;
     GetClientRect(form.Handle, &client);
-    // Dialog units round the 484 x 304 pixels of 96 DPI; the font and DPI of
-    // the desktop scale them.
+    // Dialog units round the 484 x 328 pixels of 96 DPI (the form's 304 and the
+    // row of the automatic checks); the font and DPI of the desktop scale them.
     const double scale = GetDpiForWindow(form.Handle) / 96.0;
     EXPECT_NEAR(client.right, 484 * scale, 4 * scale);
-    EXPECT_NEAR(client.bottom, 304 * scale, 4 * scale);
+    EXPECT_NEAR(client.bottom, 328 * scale, 4 * scale);
 }
 
 struct Placed {
@@ -113,7 +113,7 @@ TEST(Window, PlacesEveryControlWhereTheFormHasIt) {
         {IDC_LABELEDEDIT3, box(328, 176, 121, 17)}, {IDC_LABELEDEDIT2, box(192, 216, 241, 17)},
         {IDC_SPEEDBUTTON1, box(434, 216, 17, 17)},  {IDC_MEMO1, box(16, 16, 145, 233)},
         {IDC_BUTTON1, box(32, 264, 113, 25)},       {IDC_BUTTON2, box(216, 264, 89, 25)},
-        {IDC_BUTTON3, box(352, 264, 89, 25)}};
+        {IDC_BUTTON3, box(352, 264, 89, 25)},       {IDC_CHECKBOX1, box(32, 297, 409, 16)}};
     for (const auto& [control, pixels] : placed) {
         RECT actual;
         GetWindowRect(GetDlgItem(form.Handle, control), &actual);
@@ -123,6 +123,32 @@ TEST(Window, PlacesEveryControlWhereTheFormHasIt) {
         EXPECT_NEAR(actual.right, pixels.right * scale, 2 * scale) << control;
         EXPECT_NEAR(actual.bottom, pixels.bottom * scale, 2 * scale) << control;
     }
+}
+
+// The box's caption fits beside its box at every DPI, in the font the
+// desktop gives the dialog.
+TEST(Window, TheAutomaticChecksBoxShowsItsWholeCaption) {
+    TestWindow window;
+    TForm1& form = window.form();
+    const HWND box = GetDlgItem(form.Handle, IDC_CHECKBOX1);
+    EXPECT_EQ(TextOf(box), "Check for &new versions automatically");
+    EXPECT_EQ(GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK, BS_CHECKBOX);
+    const HDC context = GetDC(box);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE caption;
+    const std::wstring shown = L"Check for new versions automatically";
+    GetTextExtentPoint32W(context, shown.c_str(), static_cast<int>(shown.size()), &caption);
+    SelectObject(context, old);
+    ReleaseDC(box, context);
+    RECT place;
+    GetClientRect(box, &place);
+    const UINT dpi = GetDpiForWindow(form.Handle);
+    // The box itself and the gap Windows leaves after it.
+    const int mark =
+        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(4, static_cast<int>(dpi), 96);
+    EXPECT_LE(mark + caption.cx, place.right) << caption.cx;
+    EXPECT_LE(caption.cy, place.bottom);
 }
 
 // The read-only fields and the log draw black on silver whatever the theme;
@@ -164,7 +190,8 @@ TEST(Window, FieldsFollowTheirLabelsInTheTabOrder) {
                             std::to_string(IDC_LABELEDEDIT3), std::to_string(IDC_BUTTON1),
                             std::to_string(IDC_BUTTON2),      std::to_string(IDC_LABELEDEDIT4),
                             std::to_string(IDC_LABELEDEDIT5), std::to_string(IDC_LABELEDEDIT6),
-                            std::to_string(IDC_BUTTON3),      std::to_string(IDC_MEMO1)};
+                            std::to_string(IDC_BUTTON3),      std::to_string(IDC_MEMO1),
+                            std::to_string(IDC_CHECKBOX1)};
     EXPECT_EQ(order, expected);
     for (const int field : {IDC_LABELEDEDIT1, IDC_LABELEDEDIT2, IDC_LABELEDEDIT3, IDC_LABELEDEDIT4,
                             IDC_LABELEDEDIT5, IDC_LABELEDEDIT6}) {
