@@ -1,9 +1,9 @@
 #include "windows/ui/SignatureRegistry.h"
 
-#include "check/BuildSettings.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
+#include "windows/ui/SettingsRegistry.h"
 
 #include <algorithm>
 #include <memory>
@@ -135,6 +135,5 @@ void SignatureRegistry::accept(const std::string& record, std::int64_t timestamp
 }
 
 std::wstring DefaultSignatureKey() {
-    return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle) +
-           L"\\Signatures";
+    return SettingsRegistry::DefaultSettingsKey() + L"\\Signatures";
 }

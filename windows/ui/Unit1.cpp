@@ -4,6 +4,7 @@
 #include "check/ByteCount.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
+#include "windows/ProgramFile.h"
 #include "windows/Text.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
@@ -32,19 +33,6 @@ TDateTime lastWritten(const std::wstring& file) {
         return 0;
     return EncodeDate(local.wYear, local.wMonth, local.wDay) +
            (local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond) / 86'400.0;
-}
-
-std::wstring programFile() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 
 } // namespace
@@ -220,7 +208,7 @@ void TForm1::FormCreate() {
         SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
 
-    const std::wstring executable = programFile();
+    const std::wstring executable = ProgramFile();
     TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), lastWritten(executable));
 }
 

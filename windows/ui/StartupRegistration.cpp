@@ -1,0 +1,61 @@
+#include "windows/ui/StartupRegistration.h"
+
+#include "check/BuildSettings.h"
+#include "windows/ErrorText.h"
+#include "windows/Text.h"
+
+#include <stdexcept>
+#include <windows.h>
+
+namespace {
+
+const std::wstring& valueName() {
+    static const std::wstring name = Widen(BuildSettings::kName);
+    return name;
+}
+
+std::runtime_error failure(const std::wstring& key, const std::string& what, LSTATUS status) {
+    return std::runtime_error("HKEY_CURRENT_USER\\" + Narrow(key) + " " + what + ": " +
+                              ErrorWords(static_cast<DWORD>(status)));
+}
+
+} // namespace
+
+StartupRegistration::StartupRegistration(std::wstring key, std::wstring program)
+    : key_(std::move(key)), program_(std::move(program)) {}
+
+std::wstring StartupRegistration::CommandLine() const {
+    // A path never holds a quote: Windows refuses it in names.
+    return L"\"" + program_ + L"\" --background";
+}
+
+void StartupRegistration::Register() const {
+    const std::wstring command = CommandLine();
+    const LSTATUS status = RegSetKeyValueW(
+        HKEY_CURRENT_USER, key_.c_str(), valueName().c_str(), REG_SZ, command.c_str(),
+        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS)
+        throw failure(key_, "cannot start the program at log-on", status);
+}
+
+void StartupRegistration::Unregister() const {
+    const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key_.c_str(), valueName().c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        throw failure(key_, "still starts the program at log-on", status);
+}
+
+bool StartupRegistration::IsRegistered() const {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), valueName().c_str(), RRF_RT_REG_SZ, nullptr,
+                     nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    std::wstring held(size / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), valueName().c_str(), RRF_RT_REG_SZ, nullptr,
+                     held.data(), &size) != ERROR_SUCCESS)
+        return false;
+    held.resize(wcsnlen(held.c_str(), held.size()));
+    const std::wstring command = CommandLine();
+    // Windows' paths are the same path in any case.
+    return CompareStringOrdinal(held.c_str(), static_cast<int>(held.size()), command.c_str(),
+                                static_cast<int>(command.size()), TRUE) == CSTR_EQUAL;
+}
