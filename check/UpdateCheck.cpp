@@ -238,11 +238,14 @@ void TUpdateCheck::ShowSuggestion(bool Success) {
     AppendToLog("");
     AppendToLog("Suggestion ...");
     if (!Success) {
+        outcome_ = TCheckOutcome::Failed;
         AppendToLog("Check Setup Try Again");
     } else if (IsNewerVersion(LocalVersion, NewInfo.Version)) {
+        outcome_ = TCheckOutcome::NewVersion;
         AppendToLog("Found New Version");
         AppendToLog("Download New File");
     } else {
+        outcome_ = TCheckOutcome::NoNewVersion;
         AppendToLog("No New Version");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/CheckOutcome.h"
 #include "check/Download.h"
 #include "check/NMHTTP.h"
 #include "trust/SignedFile.h"
@@ -64,6 +65,8 @@ public:
     // when the file has no section of this program. Raises EConvertError.
     bool ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info);
     void ShowSuggestion(bool Success);
+    // What the last check that reached its suggestion decided.
+    TCheckOutcome LastOutcome() const { return outcome_; }
 
     // The about box's three lines, separated by line breaks.
     static std::string AboutText();
@@ -152,6 +155,7 @@ private:
     std::uint64_t total_ = 0;
     bool progressHeld_ = false;
     bool progressWaiting_ = false;
+    TCheckOutcome outcome_ = TCheckOutcome::Failed;
     bool checking_ = false;
     bool closing_ = false;
 };

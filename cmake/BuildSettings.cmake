@@ -39,6 +39,14 @@ if(NOT UPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS MATCHES "^[0-9]+$" OR
         "(0 for no limit), not '${UPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS}'")
 endif()
 
+set(UPDATE_CHECKER_CHECK_INTERVAL_HOURS 24 CACHE STRING
+    "Automatic checks: the least time between two background checks, in hours")
+if(NOT UPDATE_CHECKER_CHECK_INTERVAL_HOURS MATCHES "^[1-9][0-9]*$" OR
+        UPDATE_CHECKER_CHECK_INTERVAL_HOURS GREATER 876000)
+    message(FATAL_ERROR "UPDATE_CHECKER_CHECK_INTERVAL_HOURS must be a whole number of hours from 1 "
+        "to 876000, not '${UPDATE_CHECKER_CHECK_INTERVAL_HOURS}'")
+endif()
+
 set(UPDATE_CHECKER_SCREENSHOT_URL "https://www.example.com/update-checker/window.png" CACHE STRING
     "Where software centres find the program's screenshot")
 
@@ -49,5 +57,6 @@ function(write_build_settings file)
     endforeach()
     c_string_literal(PUBLIC_KEYS_LITERAL "${PUBLIC_KEYS}")
     set(SIGNATURE_MAX_AGE_DAYS "${UPDATE_CHECKER_SIGNATURE_MAX_AGE_DAYS}")
+    set(CHECK_INTERVAL_HOURS "${UPDATE_CHECKER_CHECK_INTERVAL_HOURS}")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in" "${file}" @ONLY)
 endfunction()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "check/CheckOutcome.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// How the program was asked to run.
+enum class TRunMode {
+    // No option: the window.
+    Window,
+    // --background: at log-in, a quiet check when one is due, and a notification
+    // when it finds a newer version.
+    Background,
+    // --check [--address URL]: one check for scripts, without a window, its log
+    // on standard output and its outcome as the exit status.
+    Check,
+};
+
+struct TCommandLine {
+    TRunMode Mode = TRunMode::Window;
+    // --check's address of the update-information file, in place of the
+    // built-in one.
+    std::optional<std::string> Address;
+};
+
+// What the start-up registration starts the program with.
+inline constexpr char kBackgroundOption[] = "--background";
+
+// Raised, saying why, for arguments the program does not take.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the program's arguments, its own name left out. Each option stands at
+// most once, in any order; anything else raises EUsageError. Linear in the
+// arguments' number.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether any argument is one of the program's options. When none is, the
+// arguments are the window toolkit's to take first (Qt's -platform, for
+// one); what it leaves must then read as the window.
+bool NamesAnOption(const std::vector<std::string>& arguments);
+
+// What the program takes, for standard error after a usage error; `program`
+// is the name it was started by.
+std::string UsageText(const std::string& program);
+
+// The exit statuses of --check, as dnf check-update gives them, and of a usage
+// error on every mode.
+namespace ExitStatus {
+inline constexpr int NoNewVersion = 0;
+inline constexpr int CheckFailed = 1;
+inline constexpr int UsageError = 2;
+inline constexpr int NewVersion = 100;
+} // namespace ExitStatus
+
+int ExitStatusOf(TCheckOutcome outcome);

@@ -1,0 +1,286 @@
+#include "background/BackgroundCheck.h"
+
+#include "convert/ConvertError.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+// The rule of automatic checks, through the core as every desktop drives it:
+// whether a start at log-in checks, what it tells the user afterwards, and
+// what it keeps.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kNow = 1'780'000'000;
+const std::int64_t kInterval = std::chrono::seconds(kCheckInterval).count();
+
+TFileVersion version(const char* text) {
+    TFileVersion parsed;
+    StrToVersion(text, parsed);
+    return parsed;
+}
+
+class MemorySettings : public TUserSettings {
+public:
+    bool AutomaticChecks() const override { return automatic; }
+    void SetAutomaticChecks(bool on) override {
+        failIfAsked();
+        automatic = on;
+    }
+    std::optional<std::int64_t> LastBackgroundCheck() const override { return lastCheck; }
+    void SetLastBackgroundCheck(std::int64_t seconds) override {
+        failIfAsked();
+        lastCheck = seconds;
+    }
+    std::optional<TFileVersion> SkippedVersion() const override { return skipped; }
+    void SetSkippedVersion(const TFileVersion& version) override {
+        failIfAsked();
+        skipped = version;
+    }
+
+    bool automatic = true;
+    std::optional<std::int64_t> lastCheck;
+    std::optional<TFileVersion> skipped;
+    bool failWrites = false;
+
+private:
+    void failIfAsked() const {
+        if (failWrites)
+            throw ESettingsError("the disk is full");
+    }
+};
+
+// A window whose check decides what the test says, and finds 9.2.0.1.
+class ScriptedWindow : public TBackgroundWindow {
+public:
+    TCheckOutcome CheckBuiltInAddress() override {
+        ++checks;
+        return outcome;
+    }
+    const TUpdateInfo& FoundRelease() const override { return found; }
+    TDateSettings DateSettings() const override {
+        return {TShortDateFormat::FromPattern("dd/MM/yyyy").value(), 2026};
+    }
+    void ShowWindow() override { ++shown; }
+    void EndProgram() override { ++ended; }
+    void Explain(const std::string& line) override { explained.push_back(line); }
+
+    TCheckOutcome outcome = TCheckOutcome::NewVersion;
+    TUpdateInfo found{version("9.2.0.1"), EncodeDate(2026, 3, 15), "u", std::nullopt};
+    int checks = 0;
+    int shown = 0;
+    int ended = 0;
+    std::vector<std::string> explained;
+};
+
+class RecordingNotifier : public TNotifier {
+public:
+    bool Show(const TNotification& notification, TListener& answers) override {
+        listener = &answers;
+        if (service)
+            shown.push_back(notification);
+        return service;
+    }
+    void Withdraw() override { ++withdrawn; }
+
+    bool service = true;
+    std::vector<TNotification> shown;
+    TListener* listener = nullptr;
+    int withdrawn = 0;
+};
+
+class ManualTimer : public TTimer {
+public:
+    void Start(std::chrono::milliseconds after, std::function<void()> expired) override {
+        started = after;
+        expired_ = std::move(expired);
+    }
+    void Stop() override { expired_ = nullptr; }
+    void Expire() {
+        if (auto expired = std::exchange(expired_, nullptr))
+            expired();
+    }
+    bool Running() const { return expired_ != nullptr; }
+
+    std::optional<std::chrono::milliseconds> started;
+
+private:
+    std::function<void()> expired_;
+};
+
+// A start at log-in, as a desktop's main() makes it.
+struct Start {
+    MemorySettings settings;
+    ScriptedWindow window;
+    RecordingNotifier notifier;
+    ManualTimer timer;
+    TBackgroundCheck run{settings, window, notifier, timer};
+
+    // Whether the program goes on in its event loop.
+    bool Run() {
+        if (const auto why = TBackgroundCheck::WhyNotNow(settings, kNow)) {
+            window.explained.push_back(*why);
+            return false;
+        }
+        return run.Run(kNow);
+    }
+};
+
+struct Row {
+    const char* name;
+    bool automatic;
+    std::optional<std::int64_t> lastCheck;
+    TCheckOutcome outcome;
+    std::optional<const char*> skipped;
+    // What follows: whether the check runs, a notification shows, the time of
+    // this check is kept, and what standard error says when silent.
+    bool checks;
+    bool notifies;
+    bool keepsTime;
+    const char* why;
+};
+
+const Row kRows[] = {
+    {"automatic checks off", false, std::nullopt, TCheckOutcome::NewVersion, std::nullopt, false,
+     false, false, "Automatic checks are off: no check is made"},
+    {"checked an hour ago", true, kNow - 3600, TCheckOutcome::NewVersion, std::nullopt, false,
+     false, false, "The last automatic check was less than"},
+    {"checked a second short of the interval", true, kNow - kInterval + 1,
+     TCheckOutcome::NewVersion, std::nullopt, false, false, false,
+     "The last automatic check was less than"},
+    {"checked an interval ago", true, kNow - kInterval, TCheckOutcome::NewVersion, std::nullopt,
+     true, true, true, ""},
+    {"never checked", true, std::nullopt, TCheckOutcome::NewVersion, std::nullopt, true, true, true,
+     ""},
+    {"the clock went back", true, kNow + 3600, TCheckOutcome::NewVersion, std::nullopt, true, true,
+     true, ""},
+    {"no newer version", true, std::nullopt, TCheckOutcome::NoNewVersion, std::nullopt, true, false,
+     true, "The automatic check found no newer version: nothing is shown"},
+    {"a failed check, or a signature not believed", true, kNow - 2 * kInterval,
+     TCheckOutcome::Failed, std::nullopt, true, false, false,
+     "The automatic check failed: nothing is shown"},
+    {"the version found was skipped", true, std::nullopt, TCheckOutcome::NewVersion, "9.2.0.1",
+     true, false, true,
+     "The automatic check found version 9.2.0.1, and the user skipped version 9.2.0.1"},
+    {"a newer version than found was skipped", true, std::nullopt, TCheckOutcome::NewVersion,
+     "10.0.0.0", true, false, true, "The automatic check found version 9.2.0.1, and the user"},
+    {"an older version than found was skipped", true, std::nullopt, TCheckOutcome::NewVersion,
+     "9.2.0.0", true, true, true, ""},
+};
+
+TEST(BackgroundCheck, ChecksWhenDueAndTellsOnlyOfABelievedNewerVersionNotSkipped) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        Start start;
+        start.settings.automatic = row.automatic;
+        start.settings.lastCheck = row.lastCheck;
+        if (row.skipped)
+            start.settings.skipped = version(*row.skipped);
+        start.window.outcome = row.outcome;
+
+        const bool goesOn = start.Run();
+
+        EXPECT_EQ(start.window.checks, row.checks ? 1 : 0);
+        EXPECT_EQ(goesOn, row.notifies);
+        EXPECT_EQ(start.notifier.shown.size(), row.notifies ? 1u : 0u);
+        EXPECT_EQ(start.settings.lastCheck, row.keepsTime ? std::optional(kNow) : row.lastCheck);
+        EXPECT_EQ(start.window.shown, 0);
+        EXPECT_EQ(start.window.ended, 0);
+        if (row.notifies) {
+            EXPECT_TRUE(start.window.explained.empty());
+            EXPECT_EQ(start.timer.started, kNotificationWait);
+        } else {
+            ASSERT_EQ(start.window.explained.size(), 1u);
+            EXPECT_EQ(start.window.explained.front().rfind(row.why, 0), 0u)
+                << start.window.explained.front();
+        }
+    }
+}
+
+TEST(BackgroundCheck, TheNotificationNamesTheVersionAndTheDateInTheUsersFormat) {
+    Start start;
+    ASSERT_TRUE(start.Run());
+    ASSERT_EQ(start.notifier.shown.size(), 1u);
+    EXPECT_EQ(start.notifier.shown.front().Title, BuildSettings::kTitle);
+    EXPECT_EQ(start.notifier.shown.front().Text,
+              "Version 9.2.0.1 is available\nReleased 15/03/2026");
+}
+
+TEST(BackgroundCheck, EachAnswerEndsTheWaitAsItSays) {
+    enum class Answer { Show, Skip, Closed, NoAnswer };
+    const struct {
+        const char* name;
+        Answer answer;
+        bool showsWindow;
+        bool ends;
+        bool withdraws;
+        std::optional<const char*> skipped;
+    } rows[] = {
+        {"Show", Answer::Show, true, false, true, std::nullopt},
+        {"Skip This Version", Answer::Skip, false, true, true, "9.2.0.1"},
+        {"closed", Answer::Closed, false, true, false, std::nullopt},
+        {"no answer within the wait", Answer::NoAnswer, false, true, true, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start start;
+        ASSERT_TRUE(start.Run());
+        TNotifier::TListener& listener = *start.notifier.listener;
+        switch (row.answer) {
+        case Answer::Show:
+            listener.ShowChosen();
+            break;
+        case Answer::Skip:
+            listener.SkipChosen();
+            break;
+        case Answer::Closed:
+            listener.NotificationClosed();
+            break;
+        case Answer::NoAnswer:
+            start.timer.Expire();
+            break;
+        }
+        // The server closes a notification once it is answered; that, a
+        // second answer or the wait's end changes nothing more.
+        listener.NotificationClosed();
+        listener.SkipChosen();
+        listener.ShowChosen();
+        start.timer.Expire();
+
+        EXPECT_FALSE(start.timer.Running());
+        EXPECT_EQ(start.window.shown, row.showsWindow ? 1 : 0);
+        EXPECT_EQ(start.window.ended, row.ends ? 1 : 0);
+        EXPECT_EQ(start.notifier.withdrawn, row.withdraws ? 1 : 0);
+        EXPECT_EQ(start.settings.skipped,
+                  row.skipped ? std::optional(version(*row.skipped)) : std::nullopt);
+    }
+}
+
+TEST(BackgroundCheck, WithoutANotificationServiceTheWindowShows) {
+    Start start;
+    start.notifier.service = false;
+    EXPECT_TRUE(start.Run());
+    EXPECT_EQ(start.window.shown, 1);
+    EXPECT_EQ(start.window.ended, 0);
+    EXPECT_FALSE(start.timer.Running());
+    ASSERT_EQ(start.window.explained.size(), 1u);
+    EXPECT_EQ(start.window.explained.front(),
+              "No notification service answered: the window is shown instead");
+}
+
+TEST(BackgroundCheck, SettingsThatCannotBeKeptAreExplainedAndChangeNoAnswer) {
+    Start start;
+    start.settings.failWrites = true;
+    ASSERT_TRUE(start.Run());
+    EXPECT_EQ(start.notifier.shown.size(), 1u);
+    start.notifier.listener->SkipChosen();
+    EXPECT_EQ(start.window.ended, 1);
+    EXPECT_EQ(start.window.explained,
+              (std::vector<std::string>{
+                  "The time of the automatic check could not be kept: the disk is full",
+                  "The skipped version could not be kept: the disk is full"}));
+}
+
+} // namespace
