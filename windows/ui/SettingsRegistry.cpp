@@ -1,11 +1,11 @@
 #include "windows/ui/SettingsRegistry.h"
 
 #include "check/BuildSettings.h"
+#include "convert/ConvertError.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
 
-#include <stdexcept>
 #include <windows.h>
 
 namespace {
@@ -34,9 +34,9 @@ bool read(const std::wstring& key, const wchar_t* name, DWORD restriction, void*
 void write(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
     const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, type, data, size);
     if (status != ERROR_SUCCESS)
-        throw std::runtime_error("The setting " + Narrow(name) + " cannot be kept in " +
-                                 "HKEY_CURRENT_USER\\" + Narrow(key) + ": " +
-                                 ErrorWords(static_cast<DWORD>(status)));
+        throw ESettingsError("The setting " + Narrow(name) + " cannot be kept in " +
+                             "HKEY_CURRENT_USER\\" + Narrow(key) + ": " +
+                             ErrorWords(static_cast<DWORD>(status)));
 }
 
 } // namespace
@@ -66,21 +66,35 @@ std::optional<std::int64_t> SettingsRegistry::LastBackgroundCheck() const {
     return seconds;
 }
 
-void SettingsRegistry::SetLastBackgroundCheck(std::int64_t secondsSince1970) {
-    write(key_, kLastBackgroundCheck, REG_QWORD, &secondsSince1970, sizeof secondsSince1970);
+void SettingsRegistry::SetLastBackgroundCheck(std::int64_t seconds) {
+    write(key_, kLastBackgroundCheck, REG_QWORD, &seconds, sizeof seconds);
 }
 
-std::optional<std::string> SettingsRegistry::SkippedVersion() const {
-    // A version is four numbers of at most five digits each.
+std::optional<TFileVersion> SettingsRegistry::SkippedVersion() const {
+    // A version is four numbers of at most five digits each: a longer text is
+    // none.
     wchar_t text[64] = {};
     DWORD size = sizeof text;
     if (!read(key_, kSkippedVersion, RRF_RT_REG_SZ, text, size))
         return std::nullopt;
-    return Narrow(text);
+    const std::string written = Narrow(text);
+    TFileVersion version;
+    // An empty text would leave 0.0.0.0, which skips nothing.
+    std::string why = written.empty() ? "it is empty" : "";
+    try {
+        StrToVersion(written, version);
+    } catch (const EConvertError& error) {
+        why = error.what();
+    }
+    if (why.empty())
+        return version;
+    WriteDiagnostic("The setting SkippedVersion in HKEY_CURRENT_USER\\" + Narrow(key_) +
+                    " is not a version: " + why);
+    return std::nullopt;
 }
 
-void SettingsRegistry::SetSkippedVersion(const std::string& version) {
-    const std::wstring text = Widen(version);
+void SettingsRegistry::SetSkippedVersion(const TFileVersion& version) {
+    const std::wstring text = Widen(VersionToStr(version));
     write(key_, kSkippedVersion, REG_SZ, text.c_str(),
           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }

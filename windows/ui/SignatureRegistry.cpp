@@ -3,7 +3,6 @@
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
-#include "windows/ui/SettingsRegistry.h"
 
 #include <algorithm>
 #include <memory>
@@ -134,6 +133,6 @@ void SignatureRegistry::accept(const std::string& record, std::int64_t timestamp
         cannotKeep(errorText(status));
 }
 
-std::wstring DefaultSignatureKey() {
-    return SettingsRegistry::DefaultSettingsKey() + L"\\Signatures";
+std::wstring SignatureKeyUnder(const std::wstring& settingsKey) {
+    return settingsKey + L"\\Signatures";
 }

@@ -1,10 +1,10 @@
 #include "windows/ui/StartupRegistration.h"
 
+#include "background/CommandLine.h"
 #include "check/BuildSettings.h"
 #include "windows/ErrorText.h"
 #include "windows/Text.h"
 
-#include <stdexcept>
 #include <windows.h>
 
 namespace {
@@ -14,8 +14,8 @@ const std::wstring& valueName() {
     return name;
 }
 
-std::runtime_error failure(const std::wstring& key, const std::string& what, LSTATUS status) {
-    return std::runtime_error("HKEY_CURRENT_USER\\" + Narrow(key) + " " + what + ": " +
+ERegistrationError failure(const std::wstring& key, const std::string& what, LSTATUS status) {
+    return ERegistrationError("HKEY_CURRENT_USER\\" + Narrow(key) + " " + what + ": " +
                               ErrorWords(static_cast<DWORD>(status)));
 }
 
@@ -26,10 +26,10 @@ StartupRegistration::StartupRegistration(std::wstring key, std::wstring program)
 
 std::wstring StartupRegistration::CommandLine() const {
     // A path never holds a quote: Windows refuses it in names.
-    return L"\"" + program_ + L"\" --background";
+    return L"\"" + program_ + L"\" " + Widen(kBackgroundOption);
 }
 
-void StartupRegistration::Register() const {
+void StartupRegistration::Register() {
     const std::wstring command = CommandLine();
     const LSTATUS status = RegSetKeyValueW(
         HKEY_CURRENT_USER, key_.c_str(), valueName().c_str(), REG_SZ, command.c_str(),
@@ -38,7 +38,7 @@ void StartupRegistration::Register() const {
         throw failure(key_, "cannot start the program at log-on", status);
 }
 
-void StartupRegistration::Unregister() const {
+void StartupRegistration::Unregister() {
     const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key_.c_str(), valueName().c_str());
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
         throw failure(key_, "still starts the program at log-on", status);

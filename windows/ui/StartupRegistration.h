@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background/StartupRegistration.h"
 #include "windows/ProgramFile.h"
 
 #include <string>
@@ -7,23 +8,20 @@
 // The program's start at the user's log-on, for its automatic checks: the
 // value named after the program (BuildSettings::kName) of the key
 // HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run, holding the
-// program's full path, quoted, and "--background". Windows runs what that key
-// holds at each log-on of this user alone; nothing else is left running.
-class StartupRegistration {
+// program's full path, quoted, and kBackgroundOption. Windows runs what that
+// key holds at each log-on of this user alone; nothing else is left running.
+class StartupRegistration : public TStartupRegistration {
 public:
     // The key under HKEY_CURRENT_USER, and the program the value starts.
     explicit StartupRegistration(std::wstring key = kRunKey, std::wstring program = ProgramFile());
 
     static constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-    // Writes the value, in place of whatever it held; raises
-    // std::runtime_error, saying why, when it cannot.
-    void Register() const;
-    // Removes the value, if there; raises std::runtime_error when it cannot.
-    void Unregister() const;
-    // Whether the value starts this program, wherever it now is, for a
+    void Register() override;
+    void Unregister() override;
+    // Whether the value starts this program, from where it now is, for a
     // background check.
-    bool IsRegistered() const;
+    bool IsRegistered() const override;
 
     // What the value holds: "<path>" --background.
     std::wstring CommandLine() const;

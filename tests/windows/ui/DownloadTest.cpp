@@ -20,34 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// The window with a downloads folder of the test's own.
-class ScratchDownloads : public TForm1 {
-public:
-    ScratchDownloads(UrlOpener opener, std::wstring key, fs::path folder)
-        : TForm1(std::move(opener), std::move(key)), folder_(std::move(folder)) {}
-
-protected:
-    std::wstring DownloadsFolder() const override { return folder_.wstring(); }
-
-private:
-    fs::path folder_;
-};
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs the window's messages until `done`, for at most the time.
-bool pumpUntil(TForm1& form, const std::function<bool()>& done, milliseconds atMost) {
-    const auto deadline = steady_clock::now() + atMost;
-    while (!done()) {
-        if (steady_clock::now() > deadline)
-            return false;
-        Pump(form);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
 }
 
 // A downloads folder of the test's own.
@@ -58,9 +33,9 @@ protected:
 
     // The window, with this downloads folder.
     TestWindow::Maker inFolder() const {
-        return [this](TForm1::UrlOpener opener, std::wstring key) {
+        return [this](TForm1::UrlOpener opener, TRegistryKeys keys) {
             return std::unique_ptr<TForm1>(
-                std::make_unique<ScratchDownloads>(std::move(opener), std::move(key), folder));
+                std::make_unique<ScratchDownloads>(std::move(opener), std::move(keys), folder));
         };
     }
 
@@ -97,7 +72,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
         SetWindowTextW(form.LabeledEdit2, Widen(row.editedField).c_str());
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
     if (row.midway != DownloadCase::TMidway::None) {
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(PumpUntil(
             form,
             [&form] {
                 return form.DownloadProgress &&
@@ -110,7 +85,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
         else
             SendMessageW(form.Handle, WM_CLOSE, 0, 0);
     }
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
 
     const std::string verified = (folder / row.verified).string();
@@ -167,7 +142,7 @@ void DownloadsFolder::checkAndDownload(const std::string& publicKey, const std::
         EXPECT_EQ(TextOf(form.LabeledEdit3), date);
     }
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
     const std::string kept = (folder / "release.bin").string();
     const std::vector<std::string> log = LogOf(form);

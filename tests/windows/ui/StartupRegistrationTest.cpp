@@ -91,7 +91,7 @@ TEST_F(StartupRegistrationTest, AKeyThatCannotBeWrittenIsReportedWithWhy) {
     try {
         registration.Register();
         FAIL() << "registered under a volatile key";
-    } catch (const std::runtime_error& error) {
+    } catch (const ERegistrationError& error) {
         EXPECT_EQ(std::string(error.what())
                       .find("HKEY_CURRENT_USER\\" + Narrow(key) +
                             " cannot start the program at log-on: "),

@@ -3,12 +3,14 @@
 #include "check/BuildSettings.h"
 #include "tests/check/DownloadAddresses.h"
 #include "tests/support/CheckLogLines.h"
+#include "windows/ProgramFile.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
 #include <commctrl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -149,6 +151,95 @@ TEST(Window, TheAutomaticChecksBoxShowsItsWholeCaption) {
         GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(4, static_cast<int>(dpi), 96);
     EXPECT_LE(mark + caption.cx, place.right) << caption.cx;
     EXPECT_LE(caption.cy, place.bottom);
+}
+
+// What the registry holds of the window's consent: the setting and the
+// program's start at log-on, both in the test's own keys.
+struct Consent {
+    std::optional<DWORD> setting;
+    std::optional<std::wstring> run;
+    friend bool operator==(const Consent&, const Consent&) = default;
+};
+
+Consent consentIn(const TRegistryKeys& keys) {
+    Consent held;
+    DWORD on = 0;
+    DWORD size = sizeof on;
+    if (RegGetValueW(HKEY_CURRENT_USER, keys.Settings.c_str(), L"AutomaticChecks", RRF_RT_REG_DWORD,
+                     nullptr, &on, &size) == ERROR_SUCCESS)
+        held.setting = on;
+    wchar_t command[1024] = {};
+    size = sizeof command;
+    if (RegGetValueW(HKEY_CURRENT_USER, keys.Run.c_str(), Widen(BuildSettings::kName).c_str(),
+                     RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS)
+        held.run = command;
+    return held;
+}
+
+bool ticked(const TForm1& form) {
+    return SendMessageW(form.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Ticking the box, by click or by Alt+N, starts the program at log-on for a
+// background check; unticking it stops that. Both keep the setting.
+TEST(WindowConsent, TheBoxWritesAndRemovesTheStartAtLogOn) {
+    for (const bool byKey : {false, true}) {
+        TestWindow window;
+        TForm1& form = window.form();
+        form.Show();
+        const auto press = [&] {
+            if (byKey)
+                PressAlt(form, L'n');
+            else
+                SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
+        };
+        EXPECT_FALSE(ticked(form));
+        EXPECT_EQ(consentIn(window.keys), Consent{});
+        press();
+        EXPECT_TRUE(ticked(form)) << byKey;
+        EXPECT_EQ(consentIn(window.keys), (Consent{1, L"\"" + ProgramFile() + L"\" --background"}))
+            << byKey;
+        press();
+        EXPECT_FALSE(ticked(form)) << byKey;
+        EXPECT_EQ(consentIn(window.keys), (Consent{0, std::nullopt})) << byKey;
+        EXPECT_EQ(LogOf(form), Lines{}) << byKey;
+    }
+}
+
+// The box shows whether the program will check: allowed, and still started
+// at log-on (the user may have removed that in Windows' own settings).
+TEST(WindowConsent, TheBoxShowsTheSettingAndTheStartAtLogOnTogether) {
+    for (const bool registered : {false, true}) {
+        TestWindow window([registered](TForm1::UrlOpener opener, TRegistryKeys keys) {
+            SettingsRegistry(keys.Settings).SetAutomaticChecks(true);
+            if (registered)
+                StartupRegistration(keys.Run).Register();
+            return std::make_unique<TForm1>(std::move(opener), std::move(keys));
+        });
+        EXPECT_EQ(ticked(window.form()), registered);
+    }
+}
+
+// Windows refuses a lasting key under one that ends with the session: the
+// box stays as it was, the log says so and standard error why.
+TEST(WindowConsent, AStartAtLogOnThatCannotBeWrittenLeavesTheBox) {
+    TestWindow window([](TForm1::UrlOpener opener, TRegistryKeys keys) {
+        HKEY volatileKey = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, keys.Run.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                        KEY_WRITE, nullptr, &volatileKey, nullptr);
+        RegCloseKey(volatileKey);
+        keys.Run += L"\\Run";
+        return std::make_unique<TForm1>(std::move(opener), std::move(keys));
+    });
+    TForm1& form = window.form();
+    form.Show();
+    testing::internal::CaptureStderr();
+    SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
+    const std::string why = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ticked(form));
+    EXPECT_EQ(LogOf(form), Lines{"Automatic Checks Not Changed"});
+    EXPECT_EQ(why.find("Automatic checks could not be turned on: HKEY_CURRENT_USER\\"), 0u) << why;
+    EXPECT_FALSE(SettingsRegistry(window.keys.Settings).AutomaticChecks());
 }
 
 // The read-only fields and the log draw black on silver whatever the theme;
@@ -333,8 +424,8 @@ protected:
 TEST(WindowWhileChecking, ClosingEndsAStalledCheckAtOnce) {
     ScriptedServer server(scripts::neverAnswer());
     WatchedForm* watched = nullptr;
-    TestWindow window([&watched](TForm1::UrlOpener opener, std::wstring key) {
-        auto form = std::make_unique<WatchedForm>(std::move(opener), std::move(key));
+    TestWindow window([&watched](TForm1::UrlOpener opener, TRegistryKeys keys) {
+        auto form = std::make_unique<WatchedForm>(std::move(opener), std::move(keys));
         watched = form.get();
         return std::unique_ptr<TForm1>(std::move(form));
     });

@@ -1,8 +1,8 @@
-#include "TestWindow.h"
+#include "tests/windows/ui/TestWindow.h"
 //
-#include "windows/ui/NotificationIcon.h"
+#include "NotificationArea.h"
+#include "windows/background/NotificationIcon.h"
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -10,7 +10,21 @@
 namespace {
 
 using namespace std::chrono_literals;
-using TChoice = NotificationIcon::TChoice;
+
+const TNotification kNotification{"Update Checker",
+                                  "Version 2.1.0.15 is available\nReleased 15/03/2026"};
+
+// The user's answers, in the order they came.
+enum class TChoice { Show, Skip, Close };
+class Answers : public TNotifier::TListener {
+public:
+    std::vector<TChoice> chosen;
+
+private:
+    void ShowChosen() override { chosen.push_back(TChoice::Show); }
+    void SkipChosen() override { chosen.push_back(TChoice::Skip); }
+    void NotificationClosed() override { chosen.push_back(TChoice::Close); }
+};
 
 // What the icon asked of the shell.
 struct ShellCall {
@@ -21,9 +35,9 @@ struct ShellCall {
 class NotificationIconTest : public testing::Test {
 protected:
     std::vector<ShellCall> calls;
-    std::vector<TChoice> chosen;
+    Answers answers;
+    std::vector<TChoice>& chosen = answers.chosen;
     std::optional<NotificationIcon> icon{std::in_place,
-                                         [this](TChoice choice) { chosen.push_back(choice); },
                                          [this](DWORD message, NOTIFYICONDATAW& data) {
                                              calls.push_back({message, data});
                                              return TRUE;
@@ -39,7 +53,7 @@ protected:
 };
 
 TEST_F(NotificationIconTest, AddsTheIconAndItsBalloonAndRemovesTheIconAtItsEnd) {
-    ASSERT_TRUE(icon->Show("Update Checker", "Version 2.1.0.15 is available"));
+    ASSERT_TRUE(icon->Show(kNotification, answers));
     ASSERT_EQ(calls.size(), 3u);
     const auto& [add, added] = calls[0];
     EXPECT_EQ(add, DWORD{NIM_ADD});
@@ -55,7 +69,7 @@ TEST_F(NotificationIconTest, AddsTheIconAndItsBalloonAndRemovesTheIconAtItsEnd) 
     EXPECT_EQ(balloon.uID, added.uID);
     EXPECT_EQ(balloon.uFlags, UINT{NIF_INFO});
     EXPECT_EQ(std::wstring(balloon.szInfoTitle), L"Update Checker");
-    EXPECT_EQ(std::wstring(balloon.szInfo), L"Version 2.1.0.15 is available");
+    EXPECT_EQ(std::wstring(balloon.szInfo), L"Version 2.1.0.15 is available\nReleased 15/03/2026");
     EXPECT_EQ(balloon.dwInfoFlags & NIIF_ICON_MASK, DWORD{NIIF_USER});
     EXPECT_NE(balloon.hBalloonIcon, nullptr);
 
@@ -71,7 +85,7 @@ TEST_F(NotificationIconTest, AddsTheIconAndItsBalloonAndRemovesTheIconAtItsEnd) 
 TEST_F(NotificationIconTest, CutsTextToTheShellsFieldsAtACharacter) {
     const std::string title = std::string(62, 'T') + "\xF0\x9F\x94\x94"; // U+1F514 at 62 and 63
     const std::string text(400, 'x');
-    ASSERT_TRUE(icon->Show(title, text));
+    ASSERT_TRUE(icon->Show({title, text}, answers));
     const NOTIFYICONDATAW& balloon = calls.back().data;
     EXPECT_EQ(std::wstring(balloon.szInfoTitle), std::wstring(62, L'T'));
     EXPECT_EQ(std::wstring(balloon.szInfo), std::wstring(255, L'x'));
@@ -80,7 +94,7 @@ TEST_F(NotificationIconTest, CutsTextToTheShellsFieldsAtACharacter) {
 // A click on the balloon, a click on the icon and Enter on it ask for the
 // window; the balloon's going away and the pointer passing ask for nothing.
 TEST_F(NotificationIconTest, TheBalloonOrTheIconClickedAsksForTheWindow) {
-    ASSERT_TRUE(icon->Show("Update Checker", "Version 2.1.0.15 is available"));
+    ASSERT_TRUE(icon->Show(kNotification, answers));
     const struct {
         UINT event;
         bool shows;
@@ -100,93 +114,51 @@ TEST_F(NotificationIconTest, ComesBackWhenTheTaskbarIsMadeAgain) {
     const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     SendMessageW(icon->Window(), taskbarCreated, 0, 0);
     EXPECT_TRUE(calls.empty());
-    icon->Show("Update Checker", "Version 2.1.0.15 is available");
+    icon->Show(kNotification, answers);
     calls.clear();
     SendMessageW(icon->Window(), taskbarCreated, 0, 0);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].message, DWORD{NIM_ADD});
     EXPECT_FALSE(calls[0].data.uFlags & NIF_INFO);
     EXPECT_EQ(calls[1].message, DWORD{NIM_SETVERSION});
-    icon->Remove();
+    icon->Withdraw();
     calls.clear();
     SendMessageW(icon->Window(), taskbarCreated, 0, 0);
     EXPECT_TRUE(calls.empty());
 }
 
-// The items of the menu that is open; then picks one with the keyboard, as
-// many items down as `downs` says (none: Escape).
-std::vector<std::string> pickFromMenu(std::optional<int> downs) {
-    HWND menuWindow = nullptr;
-    for (int tries = 0; tries < 100 && !menuWindow; ++tries, Sleep(10))
-        menuWindow = FindWindowW(L"#32768", nullptr);
-    if (!menuWindow)
-        return {};
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-    std::vector<std::string> items;
-    for (int item = 0; item < GetMenuItemCount(menu); ++item) {
-        wchar_t text[64] = {};
-        GetMenuStringW(menu, static_cast<UINT>(item), text, 64, MF_BYPOSITION);
-        items.push_back(Narrow(text));
-    }
-    for (int down = 0; down < downs.value_or(0); ++down)
-        PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(menuWindow, WM_KEYDOWN, downs ? VK_RETURN : VK_ESCAPE, 0);
-    return items;
-}
-
 TEST_F(NotificationIconTest, TheIconsMenuOffersShowSkipAndClose) {
-    ASSERT_TRUE(icon->Show("Update Checker", "Version 2.1.0.15 is available"));
+    ASSERT_TRUE(icon->Show(kNotification, answers));
+    // "Close" takes the icon away at once; the others leave that to the
+    // program.
     const struct {
         std::optional<int> downs;
         std::vector<TChoice> chosen;
-    } rows[] = {{1, {TChoice::Show}}, {2, {TChoice::Skip}}, {3, {TChoice::Close}}, {{}, {}}};
+        bool removed;
+    } rows[] = {{1, {TChoice::Show}, false},
+                {2, {TChoice::Skip}, false},
+                {{}, {}, false},
+                {3, {TChoice::Close}, true}};
     for (const auto& row : rows) {
         chosen.clear();
         std::vector<std::string> items;
-        Later(50ms, [&] { items = pickFromMenu(row.downs); });
+        Later(50ms, [&] { items = PickFromMenu(row.downs); });
         shellSends(WM_CONTEXTMENU);
         EXPECT_EQ(items, (std::vector<std::string>{"Show", "Skip This Version", "", "Close"}));
         EXPECT_EQ(chosen, row.chosen) << row.downs.value_or(0);
+        EXPECT_EQ(calls.back().message == NIM_DELETE, row.removed) << row.downs.value_or(0);
     }
-}
-
-// Whether the shell shows a balloon of `text` within ten seconds: Wine's
-// shell draws it as a tooltip of its own, after a moment.
-bool shellShowsBalloon(const std::wstring& text) {
-    struct Search {
-        std::wstring text;
-        bool found = false;
-    } search{text};
-    for (int tries = 0; tries < 100 && !search.found; ++tries) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        EnumWindows(
-            [](HWND window, LPARAM found) {
-                auto& search = *reinterpret_cast<Search*>(found);
-                wchar_t name[64] = {};
-                wchar_t shown[300] = {};
-                GetClassNameW(window, name, 64);
-                if (std::wstring(name) == TOOLTIPS_CLASSW && IsWindowVisible(window))
-                    SendMessageTimeoutW(window, WM_GETTEXT, 300, reinterpret_cast<LPARAM>(shown),
-                                        SMTO_BLOCK, 1000, nullptr);
-                search.found = shown == search.text;
-                return search.found ? FALSE : TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        Sleep(100);
-    }
-    return search.found;
 }
 
 // Wine's shell, as Windows', takes the icon from a hidden window of the
 // program's own, and shows its balloon.
 TEST(NotificationIconInTheShell, TheShellShowsTheIconsBalloon) {
-    NotificationIcon icon([](TChoice) {});
-    ASSERT_TRUE(icon.Show("Update Checker", "Version 2.1.0.15 is available"));
+    NotificationIcon icon;
+    Answers answers;
+    ASSERT_TRUE(icon.Show({"Update Checker", "Version 2.1.0.15 is available"}, answers));
     EXPECT_EQ(GetAncestor(icon.Window(), GA_PARENT), GetDesktopWindow());
     EXPECT_FALSE(IsWindowVisible(icon.Window()));
-    EXPECT_TRUE(shellShowsBalloon(L"Version 2.1.0.15 is available"));
+    EXPECT_TRUE(ShellShowsBalloon(L"Version 2.1.0.15 is available"));
 }
 
 } // namespace

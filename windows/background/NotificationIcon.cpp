@@ -1,4 +1,4 @@
-#include "windows/ui/NotificationIcon.h"
+#include "windows/background/NotificationIcon.h"
 
 #include "windows/Text.h"
 #include "windows/ui/Shell.h"
@@ -43,8 +43,7 @@ template <std::size_t N> void copyInto(wchar_t (&field)[N], const std::wstring& 
 
 } // namespace
 
-NotificationIcon::NotificationIcon(Chosen chosen, Shell shell)
-    : chosen_(std::move(chosen)), shell_(std::move(shell)) {
+NotificationIcon::NotificationIcon(Shell shell) : shell_(std::move(shell)) {
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
     description.lpfnWndProc = &windowProc;
@@ -59,7 +58,7 @@ NotificationIcon::NotificationIcon(Chosen chosen, Shell shell)
 }
 
 NotificationIcon::~NotificationIcon() {
-    Remove();
+    Withdraw();
     if (window_)
         DestroyWindow(window_);
     for (const HICON icon : {icon_, balloonIcon_})
@@ -95,13 +94,14 @@ bool NotificationIcon::add() {
     return true;
 }
 
-bool NotificationIcon::Show(const std::string& title, const std::string& text) {
-    title_ = Widen(title);
+bool NotificationIcon::Show(const TNotification& notification, TListener& listener) {
+    title_ = Widen(notification.Title);
     if (!added_ && !add())
         return false;
+    listener_ = &listener;
     NOTIFYICONDATAW balloon = data(NIF_INFO);
     copyInto(balloon.szInfoTitle, title_);
-    copyInto(balloon.szInfo, Widen(text));
+    copyInto(balloon.szInfo, Widen(notification.Text));
     // Not in the user's first hour on a new account, as Windows asks of
     // notifications.
     balloon.dwInfoFlags = NIIF_USER | NIIF_LARGE_ICON | NIIF_RESPECT_QUIET_TIME;
@@ -109,7 +109,7 @@ bool NotificationIcon::Show(const std::string& title, const std::string& text) {
     return shell_(NIM_MODIFY, balloon) != FALSE;
 }
 
-void NotificationIcon::Remove() {
+void NotificationIcon::Withdraw() {
     if (!added_)
         return;
     NOTIFYICONDATAW icon = data(0);
@@ -131,12 +131,12 @@ LRESULT CALLBACK NotificationIcon::windowProc(HWND window, UINT message, WPARAM 
 }
 
 LRESULT NotificationIcon::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kIconMessage) {
+    if (message == kIconMessage && listener_) {
         switch (LOWORD(lParam)) {
         case NIN_SELECT:
         case NIN_KEYSELECT:
         case NIN_BALLOONUSERCLICK:
-            chosen_(TChoice::Show);
+            listener_->ShowChosen();
             break;
         case WM_CONTEXTMENU:
             showMenu(POINT{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
@@ -153,7 +153,7 @@ LRESULT NotificationIcon::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     // The session ends without running the program's destructors.
     if (message == WM_ENDSESSION && wParam) {
-        Remove();
+        Withdraw();
         return 0;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -161,10 +161,10 @@ LRESULT NotificationIcon::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void NotificationIcon::showMenu(POINT at) {
     const HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kShow, L"Show");
-    AppendMenuW(menu, MF_STRING, kSkip, L"Skip This Version");
+    AppendMenuW(menu, MF_STRING, kShow, Widen(kShowAction).c_str());
+    AppendMenuW(menu, MF_STRING, kSkip, Widen(kSkipAction).c_str());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kClose, L"Close");
+    AppendMenuW(menu, MF_STRING, kClose, Widen(kCloseAction).c_str());
     SetMenuDefaultItem(menu, kShow, FALSE);
     // Without the foreground, a click elsewhere would leave the menu open.
     SetForegroundWindow(window_);
@@ -176,13 +176,15 @@ void NotificationIcon::showMenu(POINT at) {
     DestroyMenu(menu);
     switch (command) {
     case kShow:
-        chosen_(TChoice::Show);
+        listener_->ShowChosen();
         break;
     case kSkip:
-        chosen_(TChoice::Skip);
+        listener_->SkipChosen();
         break;
     case kClose:
-        chosen_(TChoice::Close);
+        // Closed, the notification goes at once, as a desktop's own does.
+        Withdraw();
+        listener_->NotificationClosed();
         break;
     default:
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "background/Notifier.h"
+
 #include <functional>
 #include <string>
 #include <windows.h>
@@ -9,34 +11,32 @@
 // The program's icon in the notification area, with a balloon, which Windows
 // 10 and 11 show as a toast. Clicking the balloon or the icon, or choosing
 // "Show" in the icon's menu, asks for the window; the menu also offers "Skip
-// This Version" and "Close". The icon is removed when this object goes.
+// This Version" and "Close". The balloon going away leaves the icon, which
+// the user may still click. The icon is removed when this object goes.
 //
 // A hidden window of its own receives the icon's messages, not the thread's
 // message-only window: Windows tells only top-level windows that the taskbar
 // was made again (Explorer restarted), when the icon is added again, and the
 // icon's menu needs an owner that can come to the foreground.
-class NotificationIcon {
+class NotificationIcon : public TNotifier {
 public:
-    enum class TChoice { Show, Skip, Close };
-    // Called from the icon's messages with what the user chose; it must not
-    // destroy the icon before it returns.
-    using Chosen = std::function<void(TChoice)>;
     // Shell_NotifyIconW; tests put their own in its place.
     using Shell = std::function<BOOL(DWORD message, NOTIFYICONDATAW& data)>;
 
-    explicit NotificationIcon(Chosen chosen, Shell shell = SystemShell());
+    explicit NotificationIcon(Shell shell = SystemShell());
     ~NotificationIcon();
     NotificationIcon(const NotificationIcon&) = delete;
     NotificationIcon& operator=(const NotificationIcon&) = delete;
 
     static Shell SystemShell();
 
-    // Adds the icon, named `title`, and shows a balloon of the title and
-    // `text`; false when the shell takes no icon (there is no notification
-    // area).
-    bool Show(const std::string& title, const std::string& text);
+    // Adds the icon, named by the notification's title, and shows the
+    // notification as its balloon; false when the shell takes no icon (there
+    // is no notification area). The listener hears the user's answer, from
+    // the icon's messages; it must not destroy the icon before it returns.
+    bool Show(const TNotification& notification, TListener& listener) override;
     // Takes the icon away, if shown.
-    void Remove();
+    void Withdraw() override;
 
     // The window that receives the icon's messages.
     HWND Window() const { return window_; }
@@ -48,8 +48,8 @@ private:
     void showMenu(POINT at);
     NOTIFYICONDATAW data(UINT flags) const;
 
-    Chosen chosen_;
     Shell shell_;
+    TListener* listener_ = nullptr;
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     HICON balloonIcon_ = nullptr;
