@@ -12,12 +12,42 @@ std::filesystem::path PathOf(const std::string& utf8);
 std::string TextOf(const std::filesystem::path& path);
 
 // The file's bytes; nothing when there is no such file. Raises ERefusal when
-// it cannot be read.
+// it cannot be read or is not a regular file.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
-// Gives the file these bytes at once: they are written beside it and take its
-// name, so that a reader never sees half of them. Raises ERefusal.
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+// Gives the file these bytes at once, keeping what the publisher set up. A
+// symbolic link stays a link, and the file it leads to is written. The bytes
+// go to a temporary file created exclusively, under an unpredictable name,
+// beside the file written; it is synced, then renamed over the file, so that
+// a reader sees the old bytes or the new, never a part. The file keeps its
+// mode and, where the user may keep it, its owner and group (on Windows its
+// attributes and its access control list). Refused, the file left as it was:
+// a name that holds no regular file, a read-only file, and a file with other
+// hard links, which a replaced file would leave with the old text. Raises
+// ERefusal saying why, in the system's words. Each desktop's: unix/publish,
+// windows/publish.
+void ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes the bytes to a file of the tool's own, made or emptied. Raises ERefusal.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A name for a temporary file or folder beside `name` that no one can guess:
+// "." + name + "." + 16 hexadecimal digits + suffix.
+std::string UnpredictableName(const std::string& name, std::string_view suffix);
+
+// A folder of the tool's own, beside a file: made under an unpredictable name,
+// writable by its owner alone, and removed with all it holds when it goes.
+// Raises ERefusal when it cannot be made.
+class TPrivateFolder {
+public:
+    explicit TPrivateFolder(const std::filesystem::path& besideFile);
+    ~TPrivateFolder();
+    TPrivateFolder(const TPrivateFolder&) = delete;
+    TPrivateFolder& operator=(const TPrivateFolder&) = delete;
+
+    // As the file's path was written, with "/" before the names inside.
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};

@@ -2,8 +2,14 @@
 
 #include "convert/Ascii.h"
 
+#include <chrono>
+
 TDateSettings IsoDates() {
-    return {*TShortDateFormat::FromPattern("yyyy-MM-dd"), 2026};
+    // A date written yyyy-MM-dd names its year; the current year is there only
+    // because every reading of dates carries one.
+    const std::chrono::year_month_day today{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return {*TShortDateFormat::FromPattern("yyyy-MM-dd"), static_cast<int>(today.year())};
 }
 
 bool IsWrittenIso(std::string_view text) {

@@ -66,6 +66,15 @@ std::string sectionText(const TSection& section, std::string_view lineEnd) {
         line("<sha256>" + section.File->Sha256 + "</sha256>");
         line("<size>" + std::to_string(section.File->Size) + "</size>");
     }
+    if (!section.Notes.empty()) {
+        line("<notes>");
+        for (std::size_t start = 0; start <= section.Notes.size();) {
+            const std::size_t end = std::min(section.Notes.find('\n', start), section.Notes.size());
+            line(section.Notes.substr(start, end - start));
+            start = end + 1;
+        }
+        line("</notes>");
+    }
     line("[/" + name + "]");
     return text;
 }
@@ -82,9 +91,9 @@ void checkReadBack(std::string_view file, const TSection& section) {
     TFileVersion version;
     StrToVersion(section.Version, version);
     if (!found || read.Version != version || DateToStr(read.Date, IsoDates()) != section.Date ||
-        read.URL != section.Url || read.File != section.File)
-        throw ERefusal("readers would not read the section back as written: the file's other "
-                       "text holds the section's markers or tags");
+        read.URL != section.Url || read.File != section.File || read.Notes != section.Notes)
+        throw ERefusal("readers would not read the section back as written: the notes or the "
+                       "file's other text hold the section's markers or tags");
 }
 
 } // namespace

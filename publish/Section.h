@@ -13,6 +13,7 @@ struct TSection {
     std::string Date; // yyyy-MM-dd
     std::string Url;
     std::optional<TReleaseFile> File;
+    std::string Notes; // as ReadNotes keeps them; none when empty
 };
 
 // Raises ERefusal, saying why, for what readers would misread: a version that

@@ -3,6 +3,7 @@
 #include "address/WebAddress.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
+#include "convert/ConvertError.h"
 #include "convert/DateTime.h"
 #include "publish/Arguments.h"
 #include "publish/Files.h"
@@ -11,7 +12,9 @@
 #include "publish/Verification.h"
 #include "trust/Sha256.h"
 #include "trust/SignedFile.h"
+#include "version/ReleaseNotes.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -20,7 +23,7 @@ namespace {
 constexpr char kUsage[] =
     "usage:\n"
     "  update-checker-publish write FILE --version V --url U [--date yyyy-MM-dd]\n"
-    "                                    [--release PATH] [--section NAME]\n"
+    "                                    [--release PATH] [--notes PATH] [--section NAME]\n"
     "  update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
     "  update-checker-publish verify FILE|URL --public-key RW... [--public-key RW...]\n"
     "                                    [--address URL] [--section NAME] [--max-age-days N]\n";
@@ -53,6 +56,22 @@ TReleaseFile releaseFile(const std::string& name) {
     return {hash.HexDigest(), size};
 }
 
+// The release notes in a UTF-8 text file, as readers keep them.
+std::string releaseNotes(const std::string& name) {
+    const std::optional<std::string> text = ReadFile(PathOf(name));
+    if (!text)
+        throw ERefusal("the notes file " + name + " does not exist");
+    // A byte-order mark, which Windows editors write, is no part of the text.
+    std::string_view notes = *text;
+    if (notes.starts_with("\xEF\xBB\xBF"))
+        notes.remove_prefix(3);
+    try {
+        return ReadNotes(notes);
+    } catch (const EConvertError& error) {
+        throw ERefusal("the notes file " + name + ": " + error.what());
+    }
+}
+
 std::string onlyWord(const TArguments& arguments, const char* what) {
     if (arguments.Words().size() != 1)
         throw EUsageError(std::string("one ") + what + " is needed");
@@ -60,23 +79,30 @@ std::string onlyWord(const TArguments& arguments, const char* what) {
 }
 
 int write(const std::vector<std::string>& words, std::ostream& out) {
-    const TArguments arguments(words, {"version", "url", "date", "release", "section"});
+    const TArguments arguments(words, {"version", "url", "date", "release", "notes", "section"});
     const std::string file = onlyWord(arguments, "FILE");
     TSection section{arguments.Option("section").value_or(kSection),
                      arguments.Required("version"),
                      arguments.Option("date").value_or(today()),
                      arguments.Required("url"),
+                     {},
                      {}};
     CheckSection(section);
     if (const auto release = arguments.Option("release"))
         section.File = releaseFile(*release);
+    if (const auto notes = arguments.Option("notes"))
+        section.Notes = releaseNotes(*notes);
     const std::optional<std::string> old = ReadFile(PathOf(file));
     const std::string written = WithSection(old.value_or(""), section);
-    ReplaceFile(PathOf(file), written);
+    ReplaceFileContent(PathOf(file), written);
     out << "wrote the section [" << AsciiLowerCase(section.Name) << "] of " << file << ": version "
         << section.Version << ", date " << section.Date << ", address " << section.Url;
     if (section.File)
         out << ", SHA-256 " << section.File->Sha256 << ", size " << section.File->Size;
+    if (!section.Notes.empty()) {
+        const auto lines = std::count(section.Notes.begin(), section.Notes.end(), '\n') + 1;
+        out << ", notes of " << lines << (lines == 1 ? " line" : " lines");
+    }
     out << "\n";
     if (old && ContentBeforeSignature(*old).size() != old->size())
         out << file << " has a signature of its old text: sign it again\n";
@@ -92,25 +118,31 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     if (!text)
         throw ERefusal(file + " does not exist");
     const std::string_view content = ContentBeforeSignature(*text);
-    // minisign signs a file of the content beside the file, and writes its
-    // signature beside that; the secret key stays minisign's.
-    const std::string unsigned_ = file + ".publish-unsigned";
-    const std::string signature = unsigned_ + ".minisig";
-    WriteFile(PathOf(unsigned_), content);
     const std::int64_t now = SecondsSinceEpoch();
-    const int status =
-        services.RunMinisign({"-S", "-s", key, "-m", unsigned_, "-x", signature, "-t",
-                              "timestamp:" + std::to_string(now) + "\tfile:" + name + "\thashed"});
-    const std::optional<std::string> block =
-        status == 0 ? ReadFile(PathOf(signature)) : std::nullopt;
-    std::error_code ignored;
-    std::filesystem::remove(PathOf(unsigned_), ignored);
-    std::filesystem::remove(PathOf(signature), ignored);
+    std::optional<std::string> block;
+    int status = 0;
+    {
+        // minisign signs a file of the content and writes its signature in a
+        // folder of the tool's own, gone with all it holds however this ends;
+        // the secret key stays minisign's.
+        const TPrivateFolder work(PathOf(file));
+        const std::string unsigned_ = work.Text() + "/unsigned";
+        const std::string signature = unsigned_ + ".minisig";
+        WriteFile(PathOf(unsigned_), content);
+        status = services.RunMinisign(
+            {"-S", "-s", key, "-m", unsigned_, "-x", signature, "-t",
+             "timestamp:" + std::to_string(now) + "\tfile:" + name + "\thashed"});
+        if (status == 0)
+            block = ReadFile(PathOf(signature));
+    }
+    if (status == kMinisignNotStarted)
+        throw ERefusal("minisign cannot be started");
+    if (status == kMinisignInterrupted)
+        throw ERefusal("minisign was interrupted: " + file + " was not signed");
     if (status != 0 || !block)
-        throw ERefusal(status < 0 ? "minisign cannot be started"
-                                  : "minisign did not sign " + file + " (exit status " +
-                                        std::to_string(status) + ")");
-    ReplaceFile(PathOf(file), std::string(content) + *block);
+        throw ERefusal("minisign did not sign " + file + " (exit status " + std::to_string(status) +
+                       ")");
+    ReplaceFileContent(PathOf(file), std::string(content) + *block);
     out << "signed " << file << " as " << name << ", at " << now << " seconds since 1970\n";
     return 0;
 }

@@ -12,9 +12,15 @@ struct TToolServices {
     std::function<std::string(const std::string& address)> Fetch;
     // Runs the standard minisign with these arguments, in the tool's folder
     // and on its terminal (where minisign asks for a key's password); gives
-    // minisign's exit status, or -1 when it cannot be started.
+    // minisign's exit status, kMinisignNotStarted or kMinisignInterrupted.
+    // The user may interrupt minisign at its password prompt (Ctrl+C): the
+    // tool itself is not ended by it until it has removed what it made.
     std::function<int(const std::vector<std::string>& arguments)> RunMinisign;
 };
+
+inline constexpr int kMinisignNotStarted = -1;
+// The user ended minisign with Ctrl+C.
+inline constexpr int kMinisignInterrupted = -2;
 
 // update-checker-publish: the publisher's side of the program, from the same
 // core. `write` writes the program's section of an update-information file,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
-# beside a plain libcurl GET, verifying a signature, a verified download beside
+# beside a plain libcurl GET, verifying a signature, reading a section with
+# release notes, a verified download beside
 # a plain GET and sha256sum, start-up time and memory under Xvfb, and the
 # Windows check's latency beside a plain WinHTTP GET, the Windows download,
 # and the Windows program's start-up beside a bare dialog, under Wine.
@@ -25,6 +26,9 @@ build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | gre
 
 echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
 build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
+
+echo "== Reading a section in a file of 1 MiB, ordinary and with hostile release notes"
+build-bench/bench/update_info_bench 2>&1 | grep -E "^[A-Z]|^-"
 
 echo "== A verified download of 256 MiB beside a plain GET to disk and sha256sum"
 build-bench/bench/download_bench 2>&1 | grep -E "^[A-Z]|^-"

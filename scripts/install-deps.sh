@@ -17,7 +17,7 @@ windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf aut
     googletest xvfb nsis osslsigncode)
 reproduce=("${package[@]}" "${windows[@]}" git diffoscope)
 test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
-    desktop-file-utils)
+    desktop-file-utils dbus-daemon)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 icon=(librsvg2-bin coreutils)
 

@@ -2,6 +2,7 @@
 
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "version/ReleaseNotes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,6 +36,10 @@ std::optional<TReleaseFile> releaseFile(std::string_view section) {
 
 } // namespace
 
+std::string TUpdateInfo::NotesFirstLine() const {
+    return Notes.substr(0, Notes.find('\n'));
+}
+
 std::string_view ExtractBetween(std::string_view Text, std::string_view StartTag,
                                 std::string_view EndTag) {
     const std::size_t start = Text.find(StartTag);
@@ -64,6 +69,7 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
     read.Date = StrToDate(ExtractBetween(section, "<date>", "</date>"), dateSettings);
     read.URL = ExtractBetween(section, "<url>", "</url>").substr(0, TUpdateInfo::kMaxUrlLength);
     read.File = releaseFile(section);
+    read.Notes = ReadNotes(ExtractBetween(section, "<notes>", "</notes>"));
     Info = std::move(read);
 
     TUpdateInfoLog log{"Version:" + std::string(versionText),
@@ -72,5 +78,7 @@ std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
         log.push_back("SHA-256:" + Info.File->Sha256);
         log.push_back("Size:" + std::to_string(Info.File->Size));
     }
+    for (std::string& line : NotesLogLines(Info.Notes))
+        log.push_back(std::move(line));
     return log;
 }

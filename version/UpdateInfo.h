@@ -26,6 +26,12 @@ struct TUpdateInfo {
     std::string URL; // at most kMaxUrlLength characters
     // When the section names the file's hash and size (<sha256>, <size>).
     std::optional<TReleaseFile> File;
+    // The release notes (<notes>) as ReadNotes keeps them; empty when there
+    // are none.
+    std::string Notes;
+
+    // The notes' first line, empty when there are none.
+    std::string NotesFirstLine() const;
 
     // Addresses are kept to this many characters, here and in the window.
     static constexpr std::size_t kMaxUrlLength = 255;
@@ -38,7 +44,8 @@ std::string_view ExtractBetween(std::string_view Text, std::string_view StartTag
                                 std::string_view EndTag);
 
 // The log lines of a parse: "Version:", "Date:" and "URL:" with their values,
-// then "SHA-256:" and "Size:" when the section names them.
+// then "SHA-256:" and "Size:" when the section names them, then the release
+// notes' lines when it has notes.
 using TUpdateInfoLog = std::vector<std::string>;
 
 // Reads the section "[name]" ... "[/name]" (the name lower-cased) of an
@@ -46,9 +53,10 @@ using TUpdateInfoLog = std::vector<std::string>;
 // leaving Info alone, when the section is missing or empty. A version or date
 // that cannot be converted raises EConvertError and leaves Info alone; so do a
 // <sha256> without a <size> or the other way round, a hash that is not 64
-// hexadecimal digits and a size that is not a decimal number. A missing or
-// empty version element gives version 0.0.0.0; a missing url element an empty
-// URL. Linear in the text's length.
+// hexadecimal digits, a size that is not a decimal number and notes that
+// ReadNotes refuses. A missing or empty version element gives version 0.0.0.0;
+// a missing url element an empty URL, a missing notes element no notes. Linear
+// in the text's length.
 std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
                                                   std::string_view SectionName,
                                                   const TDateSettings& dateSettings,

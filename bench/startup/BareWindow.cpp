@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(484, 304);
+    window.setFixedSize(484, 331);
     window.show();
     return application.exec();
 }

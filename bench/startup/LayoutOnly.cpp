@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     window.setFont(FormFont());
     Ui::TForm1 form;
     form.setupUi(&window);
-    window.setFixedSize(484, 304);
+    window.setFixedSize(484, 331);
     window.show();
     return application.exec();
 }

@@ -68,7 +68,12 @@ public:
     void Explain(const std::string& line) override { explained.push_back(line); }
 
     TCheckOutcome outcome = TCheckOutcome::NewVersion;
-    TUpdateInfo found{version("9.2.0.1"), EncodeDate(2026, 3, 15), "u", std::nullopt};
+    TUpdateInfo found = [] {
+        TUpdateInfo release;
+        release.Version = version("9.2.0.1");
+        release.Date = EncodeDate(2026, 3, 15);
+        return release;
+    }();
     int checks = 0;
     int shown = 0;
     int ended = 0;

@@ -93,6 +93,24 @@ const std::vector<CheckCase>& FailureCases() {
                  answering(updateFile("<ver>2.0.0.0</ver><date>31/02/2026</date>")));
          },
          kCompleted + kNotConverted, None, 2},
+        {"release notes",
+         [] {
+             return ScriptedScenario(answering(
+                 updateFile("<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>\r\n<notes>\r\n"
+                            "Faster checks. \r\n\r\nD\xC3\xA9tails\r\nFound New Version\r\n"
+                            "</notes>")));
+         },
+         kCompleted + Lines{"", "Begin Analyse ...", "Version:9.2.0.1", "Date:15/03/2026", "URL:u",
+                            "Notes:Faster checks.", "  ", "  D\xC3\xA9tails", "  Found New Version",
+                            "Analyse Success", "", "Suggestion ...", "Found New Version",
+                            "Download New File"},
+         None, 2},
+        {"release notes not UTF-8",
+         [] {
+             return ScriptedScenario(answering(updateFile(
+                 "<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url><notes>Caf\xE9</notes>")));
+         },
+         kCompleted + kNotConverted, None, 2},
         {"server never answers", [] { return ScriptedScenario(scripts::neverAnswer()); },
          Lines{"Connected", "Disconnected"} + kTryAgain, Stalled, 3},
         {"body of several MiB",

@@ -61,6 +61,14 @@ TEST(Verify, ReadsAsAProgramBuiltWithTheKeyReads) {
         {"no-hash.txt", {}, 0, "release file: no <sha256> and <size>"},
         {"short-hash.txt", {}, 1, "is not a SHA-256 of 64 hexadecimal digits"},
         {"complete.txt", {"--section", "Other"}, 1, "the file has no section [other]"},
+        {"notes.txt",
+         {},
+         0,
+         "  URL:https://www.example.com/downloads/setup-2.1.0.15.exe\n"
+         "  Notes:Faster checks.\n"
+         "      Fewer clicks.\n"},
+        {"changed-notes.txt", {}, 1, "signature: Signature Not Valid"},
+        {"long-notes.txt", {}, 1, "section: the release notes are longer than 20 lines"},
     };
     for (const auto& row : cases) {
         std::vector<std::string> arguments{signedFile(row.file), "--public-key",

@@ -7,8 +7,12 @@
 
 namespace {
 
+// The year the test's settings take as the current one, which a date without
+// a year falls into: not the clock's.
+constexpr int kCurrentYear = 2031;
+
 TDateSettings dayMonthYear() {
-    return {*TShortDateFormat::FromPattern("d/M/yyyy"), 2026};
+    return {*TShortDateFormat::FromPattern("d/M/yyyy"), kCurrentYear};
 }
 
 struct ExtractCase {
@@ -40,7 +44,7 @@ struct ParseCase {
     const char* name;
     std::string text;
     const char* version;
-    const char* date;
+    std::string date;
     std::string url;
     TUpdateInfoLog log;
 };
@@ -60,6 +64,13 @@ TEST_P(ParseUpdateInfoFinds, FillsInfoAndGivesTheLogLines) {
 const std::string kLongUrl = "http://example.com/" + std::string(281, 'u');
 const std::string kHash = "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852b855";
 const std::string kLowerHash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseUpdateInfoFinds,
@@ -94,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"missing url and empty version",
                   "[update]<ver></ver><date>15/3</date>[/update]",
                   "0.0.0.0",
-                  "15/3/2026",
+                  "15/3/" + std::to_string(kCurrentYear),
                   "",
-                  {"Version:", "Date:15/3/2026", "URL:"}},
+                  {"Version:", "Date:15/3/" + std::to_string(kCurrentYear), "URL:"}},
         ParseCase{"url of 300 characters keeps 255",
                   "[update]<ver>1.0.0.1</ver><date>1/1/2025</date><url>" + kLongUrl +
                       "</url>[/update]",
@@ -131,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ParseUpdateInfoMisses : public testing::TestWithParam<const char*> {};
 
 TEST_P(ParseUpdateInfoMisses, GivesNothingAndLeavesInfoAlone) {
-    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, {}};
     EXPECT_FALSE(ParseUpdateInfoText(GetParam(), "Update", dayMonthYear(), info).has_value());
     EXPECT_EQ(info.Version, (TFileVersion{1, 2}));
     EXPECT_EQ(info.Date, 3.0);
@@ -167,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[update]<ver>1.2.3.4</ver><date>2025-02-30</date>[/update]"));
 
 TEST(ParseUpdateInfo, ChangesNothingWhenAStepFails) {
-    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+    TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, {}};
     EXPECT_THROW(
         ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>x</date><url>new</url>[/update]",
                             "Update", dayMonthYear(), info),
@@ -195,7 +206,7 @@ TEST(ParseUpdateInfo, RefusesAHashOrSizeThatIsNotWhole) {
           hash + "<size></size>", hash + "<size>12a</size>", hash + "<size>-1</size>",
           hash + "<size>+1</size>", hash + "<size> 1</size>",
           hash + "<size>99999999999999999999999</size>", hash + "<size>42"}) {
-        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, {}};
         EXPECT_THROW(
             ParseUpdateInfoText(head + elements + "[/update]", "Update", dayMonthYear(), info),
             EConvertError)
@@ -207,6 +218,110 @@ TEST(ParseUpdateInfo, RefusesAHashOrSizeThatIsNotWhole) {
     ASSERT_TRUE(
         ParseUpdateInfoText(head + hash + size + "[/update]", "Update", dayMonthYear(), info));
     EXPECT_EQ(info.File, (TReleaseFile{kLowerHash, 42}));
+}
+
+struct NotesCase {
+    const char* name;
+    std::string element; // what stands between <notes> and </notes>
+    std::string notes;
+    TUpdateInfoLog logged; // after the other elements' lines
+};
+
+class ParseUpdateInfoNotes : public testing::TestWithParam<NotesCase> {};
+
+// The notes come last in the log whatever their place in the section, their
+// lines as the publisher wrote them, the further ones indented so that none
+// reads as one of the check's own lines.
+TEST_P(ParseUpdateInfoNotes, KeepsAndLogsTheText) {
+    TUpdateInfo info;
+    const auto log = ParseUpdateInfoText("[update]<notes>" + GetParam().element +
+                                             "</notes><ver>2.0.0.0</ver><date>1/1/2025</date>"
+                                             "<url>u</url><sha256>" +
+                                             kHash + "</sha256><size>42</size>[/update]",
+                                         "Update", dayMonthYear(), info);
+    ASSERT_TRUE(log.has_value());
+    TUpdateInfoLog expected{"Version:2.0.0.0", "Date:1/1/2025", "URL:u", "SHA-256:" + kLowerHash,
+                            "Size:42"};
+    expected.insert(expected.end(), GetParam().logged.begin(), GetParam().logged.end());
+    EXPECT_EQ(*log, expected);
+    EXPECT_EQ(info.Notes, GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ParseUpdateInfoNotes,
+    testing::Values(
+        NotesCase{"empty", "", "", {}}, NotesCase{"blank lines only", "\r\n \t\n\n", "", {}},
+        NotesCase{"one line", "Fixes the proxy.", "Fixes the proxy.", {"Notes:Fixes the proxy."}},
+        NotesCase{"lines of their own, as the publisher's tool writes them",
+                  "\nFixes the proxy.\nAdds French.\n",
+                  "Fixes the proxy.\nAdds French.",
+                  {"Notes:Fixes the proxy.", "  Adds French."}},
+        NotesCase{"CR LF and CR line ends, blanks at line ends, a blank line inside",
+                  "\r\n\r\nFirst\t \r\n\r\n  - indented\rlast  \r\n\r\n",
+                  "First\n\n  - indented\nlast",
+                  {"Notes:First", "  ", "    - indented", "  last"}},
+        NotesCase{"lines that look like the check's own",
+                  "Bug fixes\nSignature Verified\n\nFound New Version\nDownload New File",
+                  "Bug fixes\nSignature Verified\n\nFound New Version\nDownload New File",
+                  {"Notes:Bug fixes", "  Signature Verified", "  ", "  Found New Version",
+                   "  Download New File"}},
+        NotesCase{"text of every script, and markup",
+                  "Détails : 修正 \xF0\x9F\x98\x80 <b>x</b>",
+                  "Détails : 修正 \xF0\x9F\x98\x80 <b>x</b>",
+                  {"Notes:Détails : 修正 \xF0\x9F\x98\x80 <b>x</b>"}},
+        NotesCase{"as many lines as readers take, blank ones counted",
+                  "1\n\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20\n\n\n",
+                  "1\n\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20",
+                  {"Notes:1", "  ",   "  3",  "  4",  "  5",  "  6",  "  7",
+                   "  8",     "  9",  "  10", "  11", "  12", "  13", "  14",
+                   "  15",    "  16", "  17", "  18", "  19", "  20"}},
+        NotesCase{"as many characters as readers take, counted as characters",
+                  repeated("é", 1998) + "\nx" + std::string(500, ' '),
+                  repeated("é", 1998) + "\nx",
+                  {"Notes:" + repeated("é", 1998), "  x"}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+// Notes readers would show in part, or not as written, fail the check as a bad
+// version does, and change nothing.
+TEST(ParseUpdateInfo, RefusesNotesThatAreNotPlainTextWithinTheLimits) {
+    std::string twentyOneLines;
+    for (int i = 1; i <= 21; ++i)
+        twentyOneLines += std::to_string(i) + "\n";
+    std::string twentyWithBlankLines;
+    for (int i = 1; i <= 19; ++i)
+        twentyWithBlankLines += std::to_string(i) + "\n";
+    twentyWithBlankLines += "\n\n20";
+    for (const std::string& element :
+         {std::string("caf\xE9"), std::string("\xC3\x28"), std::string("\xC0\xAF"),
+          std::string("\xED\xA0\x80"), std::string("ends in half a character \xE4\xBF"),
+          std::string("a \x1B[2J clear screen"), std::string("a\0b", 3), std::string("\x7F"),
+          std::string("\xC2\x9B"), std::string("a\fb"), repeated("é", 2001), twentyOneLines,
+          twentyWithBlankLines}) {
+        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, "old notes"};
+        EXPECT_THROW(ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>1/1/2025</date><notes>" +
+                                             element + "</notes>[/update]",
+                                         "Update", dayMonthYear(), info),
+                     EConvertError)
+            << element;
+        EXPECT_EQ(info.URL, "old");
+        EXPECT_EQ(info.Notes, "old notes");
+    }
+}
+
+TEST(ParseUpdateInfo, GivesTheNotesFirstLine) {
+    TUpdateInfo info;
+    EXPECT_EQ(info.NotesFirstLine(), "");
+    ASSERT_TRUE(ParseUpdateInfoText(
+        "[update]<ver>2.0.0.0</ver><date>1/1/2025</date><notes>\r\n  Faster checks.\r\n"
+        "Fewer clicks.</notes>[/update]",
+        "Update", dayMonthYear(), info));
+    EXPECT_EQ(info.NotesFirstLine(), "  Faster checks.");
 }
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {

@@ -1,4 +1,12 @@
+#include "background/BackgroundCheck.h"
+#include "background/CommandLine.h"
 #include "check/BuildSettings.h"
+#include "convert/DateTime.h"
+#include "unix/console/ConsoleCheck.h"
+#include "unix/net/EventLoopTimer.h"
+#include "unix/notify/DesktopNotifier.h"
+#include "unix/session/SettingsFile.h"
+#include "unix/ui/FormInBackground.h"
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
@@ -6,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,22 +60,101 @@ void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     qtHandler(type, context, message);
 }
 
-} // namespace
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
 
-int main(int argc, char** argv) {
+int usageError(const char* program, const EUsageError& error) {
+    std::fprintf(stderr, "%s: %s\n%s", BuildSettings::kName, error.what(),
+                 UsageText(program).c_str());
+    return ExitStatus::UsageError;
+}
+
+// The application of a window, or nothing when there is no display to show one.
+std::optional<int> withWindowApplication(int& argc, char** argv, const auto& run) {
     if (!hasDisplay(argc, argv)) {
         sayNoDesktop();
-        return 1;
+        return std::nullopt;
     }
     qtHandler = qInstallMessageHandler(onStartMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtHandler);
     // Desktops match the program's windows to its entry by this name.
     QGuiApplication::setDesktopFileName(BuildSettings::kAppId);
+    return run(application);
+}
+
+int runWindow(int argc, char** argv) {
+    const char* program = argv[0];
+    return withWindowApplication(argc, argv,
+                                 [&](QApplication& application) {
+                                     // Qt has taken its own options: none may be left.
+                                     try {
+                                         ParseCommandLine(argumentsOf(argc, argv));
+                                     } catch (const EUsageError& error) {
+                                         return usageError(program, error);
+                                     }
+                                     TForm1 Form1;
+                                     Form1.show();
+                                     return application.exec();
+                                 })
+        .value_or(1);
+}
+
+// At log-in: nothing but the settings is read before the check is known to
+// be due, so that a start that is not due ends at once.
+int runInBackground(int argc, char** argv) {
+    SettingsFile settings;
+    if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
+        std::fprintf(stderr, "%s\n", why->c_str());
+        return 0;
+    }
+    return withWindowApplication(argc, argv,
+                                 [&](QApplication& application) {
+                                     TForm1 Form1;
+                                     FormInBackground window(Form1);
+                                     DesktopNotifier notifier;
+                                     EventLoopTimer timer;
+                                     TBackgroundCheck check(settings, window, notifier, timer);
+                                     return check.Run(SecondsSinceEpoch()) ? application.exec() : 0;
+                                 })
+        .value_or(1);
+}
+
+// For scripts: a core application, which needs no display.
+int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
+    QCoreApplication application(argc, argv);
+    ConsoleCheck check;
+    return check.Run(address);
+}
+
+int run(int argc, char** argv) {
+    const std::vector<std::string> arguments = argumentsOf(argc, argv);
+    // Arguments that name none of the program's options are Qt's to take.
+    if (!NamesAnOption(arguments))
+        return runWindow(argc, argv);
+    TCommandLine command;
     try {
-        TForm1 Form1;
-        Form1.show();
-        return application.exec();
+        command = ParseCommandLine(arguments);
+    } catch (const EUsageError& error) {
+        return usageError(argv[0], error);
+    }
+    switch (command.Mode) {
+    case TRunMode::Background:
+        return runInBackground(argc, argv);
+    case TRunMode::Check:
+        return runCheck(argc, argv, command.Address);
+    case TRunMode::Window:
+        break;
+    }
+    return runWindow(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
         return 1;

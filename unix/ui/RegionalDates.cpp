@@ -12,3 +12,9 @@ TShortDateFormat ShortDateFormatOf(const QLocale& locale) {
 TDateSettings UserDateSettings() {
     return {ShortDateFormatOf(QLocale::system()), QDate::currentDate().year()};
 }
+
+TDateTime ToDateTime(const QDateTime& local) {
+    static const QDate epoch(1899, 12, 30);
+    return static_cast<double>(epoch.daysTo(local.date())) +
+           local.time().msecsSinceStartOfDay() / 86'400'000.0;
+}

@@ -2,6 +2,7 @@
 
 #include "convert/ShortDate.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 // The locale's short date format where it is made of day, month and year
@@ -11,3 +12,6 @@ TShortDateFormat ShortDateFormatOf(const QLocale& locale);
 
 // The user's short date format and today's year, for reading and showing dates.
 TDateSettings UserDateSettings();
+
+// A local date and time as the program's date-time value.
+TDateTime ToDateTime(const QDateTime& local);

@@ -9,6 +9,7 @@
 #include "unix/ui/PartialFile.h"
 #include "unix/ui/RegionalDates.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,12 +24,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-TDateTime toDateTime(const QDateTime& local) {
-    static const QDate epoch(1899, 12, 30);
-    return static_cast<double>(epoch.daysTo(local.date())) +
-           local.time().msecsSinceStartOfDay() / 86'400'000.0;
-}
 
 QString fromFile(const std::string& text) {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -47,11 +42,13 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       TUpdateCheck(newEngine, [] { return std::make_unique<EventLoopTimer>(); }),
-      ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)) {
+      ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),
+      autostart_(QCoreApplication::applicationFilePath().toStdString()),
+      consent_(settings_, autostart_) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);
-    setFixedSize(484, 304);
+    setFixedSize(484, 331);
     setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -68,11 +65,13 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     Button2 = ui_->Button2;
     Button3 = ui_->Button3;
     SpeedButton1 = ui_->SpeedButton1;
+    CheckBox1 = ui_->CheckBox1;
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
 
     FormCreate();
 }
@@ -92,13 +91,14 @@ std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
 void TForm1::FormCreate() {
     const QString executable = QCoreApplication::applicationFilePath();
     TUpdateCheck::FormCreate(GetFileVersion(executable.toStdString()),
-                             toDateTime(QFileInfo(executable).lastModified()));
+                             ToDateTime(QFileInfo(executable).lastModified()));
 }
 
 void TForm1::FormShow() {
     showText(LabeledEdit4, QString::fromStdString(VersionToStr(LocalVersion)));
     showText(LabeledEdit6, QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
     showText(LabeledEdit5, QString::fromStdString(InfoFileURL));
+    CheckBox1->setChecked(consent_.Given());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -132,6 +132,15 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     close();
+}
+
+void TForm1::CheckBox1Click() {
+    const TConsent::TChange change = consent_.Change(CheckBox1->isChecked());
+    CheckBox1->setChecked(change.Given);
+    if (change.Failure) {
+        Log(kConsentNotChangedLine);
+        ReportFailure(*change.Failure);
+    }
 }
 
 std::string TForm1::DownloadFieldText() const {

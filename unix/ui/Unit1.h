@@ -1,7 +1,10 @@
 #pragma once
 
+#include "background/Consent.h"
 #include "check/UpdateCheck.h"
 #include "unix/net/EventLoopWait.h"
+#include "unix/session/AutostartEntryFile.h"
+#include "unix/session/SettingsFile.h"
 #include "unix/ui/SignatureHistory.h"
 
 #include <QDialog>
@@ -13,6 +16,7 @@
 namespace Ui {
 class TForm1;
 }
+class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressDialog;
@@ -47,6 +51,8 @@ public:
     QPushButton* Button2;
     QPushButton* Button3;
     QToolButton* SpeedButton1;
+    // "Check for new versions automatically": the user's consent.
+    QCheckBox* CheckBox1;
     // While the program downloads the release's file: its name, how much has
     // arrived, and Cancel.
     QProgressDialog* DownloadProgress = nullptr;
@@ -54,6 +60,7 @@ public:
 public slots:
     void Button2Click();
     void Button3Click();
+    void CheckBox1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +96,9 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     UrlOpener openUrl_;
     SignatureHistory signatures_;
+    SettingsFile settings_;
+    AutostartEntryFile autostart_;
+    TConsent consent_;
     EventLoopWait wait_;
     bool checkHadFocus_ = false;
 };

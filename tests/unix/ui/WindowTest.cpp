@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +23,13 @@ namespace {
 const QColor kSilver(192, 192, 192);
 
 QColor backgroundOf(QWidget* widget) {
-    // A corner pixel: the field's own background, not its text.
-    return widget->grab().toImage().pixelColor(widget->width() - 2, widget->height() - 2);
+    // A pixel near the corner, past the frame: the field's own background, not
+    // its text. The image has the display's pixels, more than the widget's at
+    // a scale above 100 %.
+    const QImage image = widget->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>((widget->width() - 3) * scale),
+                            static_cast<int>((widget->height() - 3) * scale));
 }
 
 // WCAG's contrast ratio of two colours, 1 to 21.
@@ -101,6 +107,7 @@ void WindowTest::startsWithItsOwnVersionDateAndAddress() {
     for (QLineEdit* field : {form.LabeledEdit1, form.LabeledEdit2, form.LabeledEdit3})
         QVERIFY(field->text().isEmpty());
     QVERIFY(form.Memo1->toPlainText().isEmpty());
+    QVERIFY(!form.CheckBox1->isChecked());
     QCOMPARE(form.windowTitle(),
              QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
 }
@@ -129,6 +136,9 @@ void WindowTest::placesEveryControl_data() {
     row("Button1", "Form1", {32, 264, 113, 25}, "&Check Version", false);
     row("Button2", "Form1", {216, 264, 89, 25}, "&About", false);
     row("Button3", "Form1", {352, 264, 89, 25}, "E&xit", false);
+    // A row of its own below the buttons, from the left of the first to the
+    // right of the last; the window grew by that row and nothing else moved.
+    row("CheckBox1", "Form1", {32, 297, 409, 19}, "Check for &new versions automatically", false);
 }
 
 void WindowTest::placesEveryControl() {
@@ -191,6 +201,10 @@ void WindowTest::everyTextFits() {
                  qPrintable(label->text()));
     for (auto* button : form.findChildren<QPushButton*>())
         QVERIFY2(button->sizeHint().width() <= button->width() + 16, qPrintable(button->text()));
+    for (auto* box : form.findChildren<QCheckBox*>())
+        QVERIFY2(box->sizeHint().width() <= box->width() &&
+                     box->sizeHint().height() <= box->height(),
+                 qPrintable(box->text()));
     for (auto* group : form.findChildren<QGroupBox*>())
         QVERIFY(group->fontMetrics().horizontalAdvance(group->title()) < group->width() - 16);
     for (auto* field : form.findChildren<QLineEdit*>()) {
@@ -226,7 +240,7 @@ void WindowTest::everyTextIsLegible() {
     QList<QWidget*> texts{form.Memo1->viewport()};
     for (auto* widget : form.findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QLabel*>(widget) ||
-            qobject_cast<QPushButton*>(widget))
+            qobject_cast<QPushButton*>(widget) || qobject_cast<QCheckBox*>(widget))
             texts << widget;
     for (QWidget* widget : texts)
         QVERIFY2(
@@ -250,6 +264,7 @@ void WindowTest::screenReadersNameEveryControl() {
         {form.Button1, "Check Version"},
         {form.Button2, "About"},
         {form.Button3, "Exit"},
+        {form.CheckBox1, "Check for new versions automatically"},
     };
     for (const auto& [control, name] : names) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -264,7 +279,7 @@ void WindowTest::isAFixedSizeWindowWithoutMinimiseOrMaximise() {
     TestForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.size(), QSize(484, 304));
+    QCOMPARE(form.size(), QSize(484, 331));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -307,9 +322,9 @@ void WindowTest::tabOrderFollowsTheGroups() {
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != form.LabeledEdit1);
-    QCOMPARE(order,
-             (QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "Button1", "Button2",
-                          "LabeledEdit4", "LabeledEdit5", "LabeledEdit6", "Button3", "Memo1"}));
+    QCOMPARE(order, (QStringList{"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "Button1",
+                                 "Button2", "LabeledEdit4", "LabeledEdit5", "LabeledEdit6",
+                                 "Button3", "Memo1", "CheckBox1"}));
     QCOMPARE(form.SpeedButton1->focusPolicy(), Qt::NoFocus);
 }
 
@@ -331,6 +346,11 @@ void WindowTest::altKeysPressTheButtons() {
 
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(form.CheckBox1->isChecked());
+    QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(!form.CheckBox1->isChecked());
+
     QTest::keyClick(form.windowHandle(), Qt::Key_X, Qt::AltModifier);
     QTRY_VERIFY(!form.isVisible());
 }

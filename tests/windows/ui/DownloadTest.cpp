@@ -2,6 +2,8 @@
 //
 #include "tests/check/DownloadTable.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/PublisherSite.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SignedRelease.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <objbase.h>
+#include <stdexcept>
 
 namespace {
 
@@ -40,11 +43,13 @@ protected:
     }
 
     // Checks the signed file at `address` in a window built with the
-    // publisher's key, expects the date shown as `date` when one is given,
-    // presses the download button, and expects the release verified, kept as
-    // release.bin with `release`'s bytes, and opened.
+    // publisher's key, expects the date shown as `date` when one is given and
+    // the lines of `notesLog` in the log, presses the download button, and
+    // expects the release verified, kept as release.bin with `release`'s
+    // bytes, and opened.
     void checkAndDownload(const std::string& publicKey, const std::string& address,
-                          const std::string& release, const std::string& date = {});
+                          const std::string& release, const std::string& date = {},
+                          const std::vector<std::string>& notesLog = {});
 
     const fs::path folder =
         fs::temp_directory_path() / ("downloads-" + std::to_string(GetCurrentProcessId()) + "-" +
@@ -128,7 +133,8 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
 }
 
 void DownloadsFolder::checkAndDownload(const std::string& publicKey, const std::string& address,
-                                       const std::string& release, const std::string& date) {
+                                       const std::string& release, const std::string& date,
+                                       const std::vector<std::string>& notesLog) {
     TestWindow window(inFolder());
     TForm1& form = window.form();
     form.Show();
@@ -138,6 +144,10 @@ void DownloadsFolder::checkAndDownload(const std::string& publicKey, const std::
     const std::vector<std::string> checked = LogOf(form);
     EXPECT_NE(std::find(checked.begin(), checked.end(), "Signature Verified"), checked.end());
     ASSERT_EQ(checked.back(), "Download New File");
+    if (!notesLog.empty()) {
+        EXPECT_NE(std::search(checked.begin(), checked.end(), notesLog.begin(), notesLog.end()),
+                  checked.end());
+    }
     if (!date.empty()) {
         EXPECT_EQ(TextOf(form.LabeledEdit3), date);
     }
@@ -160,102 +170,28 @@ TEST_F(DownloadsFolder, VerifiesTheHashOfASignedFile) {
                      signedrelease::Bytes());
 }
 
-struct Ran {
-    DWORD status;
-    std::string out;
-    std::string err;
-};
-
-// Runs a command line in `folder`, MINISIGN naming the build machine's
-// minisign (which Wine starts, but cannot wait for: minisign_under_wine waits).
-Ran run(std::wstring commandLine, const fs::path& folder) {
-    const fs::path out = folder / "run.out";
-    const fs::path err = folder / "run.err";
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    const HANDLE outFile = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                       CREATE_ALWAYS, 0, nullptr);
-    const HANDLE errFile = CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                       CREATE_ALWAYS, 0, nullptr);
-    std::string minisign = "Z:" MINISIGN_PROGRAM;
-    std::replace(minisign.begin(), minisign.end(), '/', '\\');
-    SetEnvironmentVariableW(L"UNIX_MINISIGN", Widen(minisign).c_str());
-    SetEnvironmentVariableW(L"MINISIGN", MINISIGN_UNDER_WINE);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = outFile;
-    startup.hStdError = errFile;
-    PROCESS_INFORMATION process{};
-    DWORD status = 255;
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       folder.c_str(), &startup, &process)) {
-        WaitForSingleObject(process.hProcess, 20'000);
-        GetExitCodeProcess(process.hProcess, &status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(outFile);
-    CloseHandle(errFile);
-    return {status, readFile(out), readFile(err)};
-}
-
-std::wstring toolCommand(const std::string& arguments) {
-    return L"\"" PUBLISHER_TOOL L"\" " + Widen(arguments);
-}
-
-// A web server of the folder's files, as a publisher's is.
-ScriptedServer::Script servingFolder(const fs::path& folder) {
-    return [folder](ScriptedServer::Socket socket, ScriptedServer&) {
-        const std::string request = ScriptedServer::readRequest(socket);
-        const fs::path file = folder / request.substr(5, request.find(' ', 5) - 5);
-        ScriptedServer::send(socket, fs::exists(file)
-                                         ? ScriptedServer::response("200 OK", readFile(file))
-                                         : ScriptedServer::response("404 Not Found", ""));
-    };
-}
-
 // A publisher writes the section with the tool, signs it, and verifies what
 // the server serves; the program built with that key reads it, shows the
-// release and downloads it, verified. A server that fails fails the tool's
-// verify, in one line.
+// release and its notes, and downloads it, verified.
 TEST_F(DownloadsFolder, TheProgramBelievesWhatThePublisherWrote) {
     const fs::path site = folder / "site";
     fs::create_directories(site);
-    std::string release(200 * 1024, '\0');
-    for (std::size_t i = 0; i < release.size(); ++i)
-        release[i] = static_cast<char>((i * 7 + i / 13) & 0xFF);
-    std::ofstream(site / "release.bin", std::ios::binary) << release;
-    ScriptedServer server(servingFolder(site));
-
-    const Ran written =
-        run(toolCommand("write update.txt --version 9.0.0.0 --url " + server.url("/release.bin") +
-                        " --date 2026-03-15 --release release.bin"),
-            site);
-    ASSERT_EQ(written.status, 0u) << written.err;
-    // The publisher's key pair, made with minisign when the tests were built.
-    for (const char* name : {"publisher.key", "publisher.pub"})
-        fs::copy_file(fs::path(PUBLISH_FILES) / name, site / name);
-    const Ran signing = run(toolCommand("sign update.txt --key publisher.key"), site);
-    ASSERT_EQ(signing.status, 0u) << signing.err;
-    const std::string pub = readFile(site / "publisher.pub");
-    const std::size_t line = pub.find('\n') + 1;
-    const std::string publicKey = pub.substr(line, pub.find('\n', line) - line);
-    const Ran verified =
-        run(toolCommand("verify " + server.url() + " --public-key " + publicKey), site);
-    EXPECT_EQ(verified.status, 0u) << verified.out << verified.err;
-    EXPECT_NE(verified.out.find("believed: yes"), std::string::npos) << verified.out;
-
-    const RefusedPort refused;
-    const Ran failed = run(toolCommand("verify http://127.0.0.1:" + std::to_string(refused.port()) +
-                                       "/update.txt --public-key " + publicKey),
-                           site);
-    EXPECT_EQ(failed.status, 1u);
-    EXPECT_TRUE(failed.err.starts_with("update-checker-publish: fetching ")) << failed.err;
-
+    // The build machine's minisign, which Wine starts but cannot wait for:
+    // minisign_under_wine waits.
+    std::string minisign = "Z:" MINISIGN_PROGRAM;
+    std::replace(minisign.begin(), minisign.end(), '/', '\\');
+    ScopedEnvironment environment("UNIX_MINISIGN", minisign);
+    environment.set("MINISIGN", MINISIGN_UNDER_WINE);
+    ScriptedServer server(ServingFolder(site));
+    PublishedRelease published;
+    try {
+        published = PublishRelease(PUBLISHER_TOOL, site, PUBLISH_FILES, server);
+    } catch (const std::runtime_error& error) {
+        FAIL() << error.what();
+    }
     // The ISO date, shown in the reader's own format.
-    checkAndDownload(publicKey, server.url(), release,
-                     DateToStr(EncodeDate(2026, 3, 15), UserDateSettings()));
+    checkAndDownload(published.publicKey, server.url(), published.bytes,
+                     DateToStr(EncodeDate(2026, 3, 15), UserDateSettings()), published.notesLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VerifiedDownload, testing::ValuesIn(DownloadCases()),

@@ -1,0 +1,57 @@
+#include "unix/console/ConsoleCheck.h"
+
+#include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopTimer.h"
+#include "unix/ui/RegionalDates.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+ConsoleCheck::ConsoleCheck(std::FILE* output, const TEngineMaker& newEngine)
+    : TCommandLineCheck(newEngine, [] { return std::make_unique<EventLoopTimer>(); }),
+      output_(output) {
+    const QString executable = QCoreApplication::applicationFilePath();
+    FormCreate(GetFileVersion(executable.toStdString()),
+               ToDateTime(QFileInfo(executable).lastModified()));
+}
+
+ConsoleCheck::~ConsoleCheck() {
+    FormClosing();
+}
+
+std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
+    return std::make_unique<CurlEngine>();
+}
+
+void ConsoleCheck::Log(const std::string& line) {
+    // The lines as the file has them, as the window shows them; each written
+    // whole, so that a reader of a pipe sees a check's progress.
+    std::fwrite(line.data(), 1, line.size(), output_);
+    std::fputc('\n', output_);
+    std::fflush(output_);
+}
+
+TDateSettings ConsoleCheck::DateSettings() const {
+    return UserDateSettings();
+}
+
+void ConsoleCheck::ReportFailure(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {
+    return signatures_.newest(QString::fromStdString(record));
+}
+
+void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t timestamp) {
+    signatures_.accept(QString::fromStdString(record), timestamp);
+}
+
+void ConsoleCheck::WaitForTransfer() {
+    wait_.WaitForTransfer();
+}
+
+void ConsoleCheck::StopWaiting() {
+    wait_.StopWaiting();
+}

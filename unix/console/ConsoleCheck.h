@@ -1,0 +1,33 @@
+#pragma once
+
+#include "background/CommandLineCheck.h"
+#include "unix/net/EventLoopWait.h"
+#include "unix/ui/SignatureHistory.h"
+
+#include <cstdio>
+
+// --check on Linux: the window's check in a core application, with libcurl, the
+// Qt event loop and the record of accepted signatures the window keeps; its log
+// goes to `output` line by line, and why a check failed to standard error.
+class ConsoleCheck : public TCommandLineCheck {
+public:
+    // The HTTP engines are libcurl's; tests give ones that trust their own authority.
+    explicit ConsoleCheck(std::FILE* output = stdout,
+                          const TEngineMaker& newEngine = DesktopEngine);
+    ~ConsoleCheck() override;
+
+    static std::unique_ptr<THTTPEngine> DesktopEngine();
+
+private:
+    void Log(const std::string& line) override;
+    TDateSettings DateSettings() const override;
+    void ReportFailure(const std::string& line) override;
+    std::optional<std::int64_t> NewestSignature(const std::string& record) const override;
+    void AcceptSignature(const std::string& record, std::int64_t timestamp) override;
+    void WaitForTransfer() override;
+    void StopWaiting() override;
+
+    std::FILE* output_;
+    SignatureHistory signatures_;
+    EventLoopWait wait_;
+};
