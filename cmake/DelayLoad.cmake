@@ -22,8 +22,11 @@ function(delay_loaded_library target dll)
     list(SORT imports)
     list(JOIN imports "\n" exports)
     file(WRITE "${folder}/${dll}.def" "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
-    execute_process(COMMAND "${CMAKE_DLLTOOL}" --input-def "${folder}/${dll}.def"
-        --output-delaylib "${library}" --dllname "${dll}.dll" RESULT_VARIABLE failed)
+    # Made in its folder and named without it: dlltool names its symbols after
+    # the file, which must not hold the build folder's path.
+    execute_process(COMMAND "${CMAKE_DLLTOOL}" --input-def "${dll}.def"
+        --output-delaylib "lib${dll}-delay.a" --dllname "${dll}.dll"
+        WORKING_DIRECTORY "${folder}" RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "${CMAKE_DLLTOOL} cannot make ${library}")
     endif()
