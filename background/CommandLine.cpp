@@ -1,5 +1,7 @@
 #include "background/CommandLine.h"
 
+#include "check/BuildSettings.h"
+
 namespace {
 
 constexpr char kCheckOption[] = "--check";
@@ -57,6 +59,10 @@ std::string UsageText(const std::string& program) {
            "  --check        check once and print the log; exit status 0: no newer version,\n"
            "                 100: a newer version, 1: the check failed, 2: a usage error\n"
            "  --address URL  with --check: the address of the update-information file\n";
+}
+
+std::string UsageErrorText(const std::string& program, const EUsageError& error) {
+    return std::string(BuildSettings::kName) + ": " + error.what() + "\n" + UsageText(program);
 }
 
 int ExitStatusOf(TCheckOutcome outcome) {

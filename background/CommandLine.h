@@ -45,9 +45,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // one); what it leaves must then read as the window.
 bool NamesAnOption(const std::vector<std::string>& arguments);
 
-// What the program takes, for standard error after a usage error; `program`
-// is the name it was started by.
+// What the program takes; `program` is the name it was started by.
 std::string UsageText(const std::string& program);
+// What standard error says of a usage error: the program's name and why, then
+// UsageText.
+std::string UsageErrorText(const std::string& program, const EUsageError& error);
 
 // The exit statuses of --check, as dnf check-update gives them, and of a usage
 // error on every mode.

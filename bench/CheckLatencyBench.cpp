@@ -1,11 +1,14 @@
 // What the check adds to its transfer: the time from the click to the last
 // suggestion line, beside a plain blocking libcurl GET of the same address in
-// the same process, against a loopback server that waits before it answers; and
-// the same check of a file signed with minisign, verified with the publisher's key.
+// the same process, against a loopback server that waits before it answers; the
+// same check of a file signed with minisign, verified with the publisher's key;
+// and --check's, from its start to its exit status, its log written out.
+#include "background/CommandLine.h"
 #include "bench/SingleChecks.h"
 #include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
+#include "unix/console/ConsoleCheck.h"
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
@@ -97,9 +100,21 @@ void SignedCheck(benchmark::State& state) {
     }
 }
 
+void CommandLineCheck(benchmark::State& state) {
+    std::FILE* output = std::fopen("/dev/null", "w");
+    ConsoleCheck check(output);
+    check.PublisherKeys.clear();
+    const std::string url = serverWaiting(state.range(0)).url();
+    for (auto _ : state)
+        if (check.Run(url) != ExitStatus::NewVersion)
+            state.SkipWithError("the check failed");
+    std::fclose(output);
+}
+
 BENCHMARK(PlainGet)->Apply(SingleChecks);
 BENCHMARK(Check)->Apply(SingleChecks);
 BENCHMARK(SignedCheck)->Apply(SingleChecks);
+BENCHMARK(CommandLineCheck)->Apply(SingleChecks);
 
 } // namespace
 

@@ -2,7 +2,8 @@
 # Builds the benchmarks in release mode and runs them: the check's latency
 # beside a plain libcurl GET, verifying a signature, reading a section with
 # release notes, a verified download beside
-# a plain GET and sha256sum, start-up time and memory under Xvfb, and the
+# a plain GET and sha256sum, start-up time and memory under Xvfb, a start at
+# log-in that is not due beside a program that reads one setting, and the
 # Windows check's latency (from the window and for scripts) beside a plain
 # WinHTTP GET, the Windows download, the Windows program's start-up beside a
 # bare dialog, and its start at log-on with no check due beside a program that
@@ -54,6 +55,13 @@ kill $xvfb
 xvfb=
 rm -f "$display_file"
 trap - EXIT
+
+echo "== Reading the user's settings, ordinary and hostile"
+build-bench/bench/background/settings_bench 2>&1 | grep -E "^[A-Z]|^-"
+
+echo "== A start at log-in that is not due, beside a program that reads one setting (medians)"
+build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
+    build-bench/bench/background/read-one-setting
 
 echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (median of single runs)"
 scripts/install-deps.sh windows

@@ -7,6 +7,9 @@
 # shows. The key pair lives in build/demo/keys and is made anew each time.
 # The sample writes its date yyyy-MM-dd, which the program reads in every
 # regional format; it shows dates in British ones (dd/MM/yyyy).
+# With NOTIFICATION_SCREENSHOT=FILE.png, the program starts as at log-in with
+# automatic checks on, on a private display with Debian's dunst, and the
+# notification it shows is saved there (scripts/notification-picture.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,10 @@ if [[ -n ${LC_ALL:-} ]]; then
 fi
 # The sample is served on loopback, which a desktop's proxy cannot reach.
 export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}${NO_PROXY:+,$NO_PROXY}"
-BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh \
-    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt" \
-    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"
+settings=(-DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt"
+    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key")
+if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
+    LC_TIME=en_GB.UTF-8 scripts/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" "${settings[@]}"
+    exit
+fi
+BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh "${settings[@]}"

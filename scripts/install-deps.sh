@@ -4,7 +4,7 @@
 # package, "windows" to cross-build the Windows program, sign it and test it
 # under Wine, "reproduce" to build the packages twice and compare them, "test"
 # to build and run every test, "bench" for the benchmarks, "icon" to make the
-# Windows icon.
+# Windows icon, "picture" to take the picture of a notification.
 # Asks apt only when something is missing, and leaves no system service running
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
@@ -20,6 +20,7 @@ test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev opens
     desktop-file-utils dbus-daemon)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 icon=(librsvg2-bin coreutils)
+picture=("${test[@]}" dunst)
 
 case "${1:-}" in
 run) wanted=("${run[@]}") ;;
@@ -30,8 +31,9 @@ reproduce) wanted=("${reproduce[@]}") ;;
 test) wanted=("${test[@]}") ;;
 bench) wanted=("${bench[@]}") ;;
 icon) wanted=("${icon[@]}") ;;
+picture) wanted=("${picture[@]}") ;;
 *)
-    echo "usage: $0 run|demo|package|windows|reproduce|test|bench|icon" >&2
+    echo "usage: $0 run|demo|package|windows|reproduce|test|bench|icon|picture" >&2
     exit 2
     ;;
 esac

@@ -37,13 +37,14 @@ build "$two" YST-14 002
 published() { # folder: the files a release publishes, by their path in the folder
     (cd "$1" && find build-release -maxdepth 1 -name '*.deb' &&
         find build-release/app build-release/publish-tool -maxdepth 1 -type f -perm -u+x &&
+        find build-release/lib -name '*.so' &&
         find build-windows-release/app -maxdepth 1 -name '*.exe' &&
         find build-windows-release -maxdepth 1 -name '*-win64.*') | sort
 }
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
     { diff <(published "$one") <(published "$two") >&2; echo "reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 7)) || { printf '%s\n' "${files[@]}" >&2; echo "reproduce.sh: not every file was built" >&2; exit 1; }
+((${#files[@]} == 8)) || { printf '%s\n' "${files[@]}" >&2; echo "reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do

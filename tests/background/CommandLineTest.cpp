@@ -1,5 +1,7 @@
 #include "background/CommandLine.h"
 
+#include "check/BuildSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,8 @@ TEST(CommandLine, UsageNamesTheProgramAndEachOption) {
         << usage;
     for (const char* option : {"--background", "--check", "--address URL", "100"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(UsageErrorText("acme-updater", EUsageError("unknown argument '-x'")),
+              std::string(BuildSettings::kName) + ": unknown argument '-x'\n" + usage);
 }
 
 } // namespace

@@ -6,7 +6,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file IN ITEMS bin/${NAME} bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz
+foreach(file IN ITEMS bin/${NAME} ${MODULE} bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz
         share/applications/${APP_ID}.desktop
         share/icons/hicolor/scalable/apps/${NAME}.svg share/metainfo/${APP_ID}.metainfo.xml
         share/man/man1/${NAME}.1.gz share/doc/${NAME}/copyright share/doc/${NAME}/changelog.gz)
@@ -17,4 +17,11 @@ endforeach()
 file(STRINGS "${PREFIX}/share/applications/${APP_ID}.desktop" entry)
 if(NOT "Exec=${NAME}" IN_LIST entry OR NOT "Icon=${NAME}" IN_LIST entry)
     message(FATAL_ERROR "the desktop entry does not start the installed program")
+endif()
+# The installed program finds its desktop's module where it was installed.
+execute_process(COMMAND env -u DISPLAY -u WAYLAND_DISPLAY "${PREFIX}/bin/${NAME}" --check --address ""
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error TIMEOUT 30)
+if(NOT status EQUAL 1 OR NOT output MATCHES "Check Setup Try Again\n$")
+    message(FATAL_ERROR "the installed program's check did not run: exit status ${status}\n"
+        "${output}${error}")
 endif()

@@ -1,162 +1,68 @@
+#include "DesktopModule.h"
 #include "background/BackgroundCheck.h"
 #include "background/CommandLine.h"
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
-#include "unix/console/ConsoleCheck.h"
-#include "unix/net/EventLoopTimer.h"
-#include "unix/notify/DesktopNotifier.h"
 #include "unix/session/SettingsFile.h"
-#include "unix/ui/FormInBackground.h"
-#include "unix/ui/Unit1.h"
 
-#include <QApplication>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
+#include <dlfcn.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// The program's entry: it reads the arguments and, at log-in, the settings,
+// and ends a start whose check is not due at once; everything else runs in the
+// desktop's module, which brings Qt and is loaded only then.
 
 namespace {
 
-void sayNoDesktop() {
-    std::fprintf(stderr,
-                 "%s needs a graphical desktop: start it from one, or point it at one with "
-                 "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
-                 BuildSettings::kName);
+// The module's full path: where the build put it beside this program, the same
+// way up from the program's folder installed or not.
+std::string modulePath() {
+    char self[PATH_MAX];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
+    if (size <= 0 || size == sizeof self)
+        return UPDATE_CHECKER_DESKTOP_MODULE;
+    const std::string program(self, static_cast<std::size_t>(size));
+    return program.substr(0, program.rfind('/') + 1) + UPDATE_CHECKER_DESKTOP_MODULE;
 }
 
-// A platform chosen by hand (offscreen, vnc, ...) needs no display.
-bool platformChosen(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    return false;
-}
-
-bool hasDisplay(int argc, char** argv) {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(name); value && *value)
-            return true;
-    return platformChosen(argc, argv);
-}
-
-// Qt ends the process with an abort and a core dump when its platform cannot
-// start. Its own message says why; the display hint follows only when Qt said
-// that the display could not be reached, not when, say, a plugin is missing.
-QtMessageHandler qtHandler = nullptr;
-bool displayUnreachable = false;
-
-void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        if (displayUnreachable)
-            sayNoDesktop();
-        std::_Exit(1);
+int runDesktop(int argc, char** argv, const TCommandLine& command) {
+    const std::string path = modulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto run =
+        module ? reinterpret_cast<decltype(&RunDesktop)>(::dlsym(module, kRunDesktop)) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "%s cannot load its part %s: %s\n", BuildSettings::kName, path.c_str(),
+                     ::dlerror());
+        return 1;
     }
-    if (message.contains("could not connect to display") ||
-        message.contains("Failed to create wl_display"))
-        displayUnreachable = true;
-    qtHandler(type, context, message);
-}
-
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
-int usageError(const char* program, const EUsageError& error) {
-    std::fprintf(stderr, "%s: %s\n%s", BuildSettings::kName, error.what(),
-                 UsageText(program).c_str());
-    return ExitStatus::UsageError;
-}
-
-// The application of a window, or nothing when there is no display to show one.
-std::optional<int> withWindowApplication(int& argc, char** argv, const auto& run) {
-    if (!hasDisplay(argc, argv)) {
-        sayNoDesktop();
-        return std::nullopt;
-    }
-    qtHandler = qInstallMessageHandler(onStartMessage);
-    QApplication application(argc, argv);
-    qInstallMessageHandler(qtHandler);
-    // Desktops match the program's windows to its entry by this name.
-    QGuiApplication::setDesktopFileName(BuildSettings::kAppId);
-    return run(application);
-}
-
-int runWindow(int argc, char** argv) {
-    const char* program = argv[0];
-    return withWindowApplication(argc, argv,
-                                 [&](QApplication& application) {
-                                     // Qt has taken its own options: none may be left.
-                                     try {
-                                         ParseCommandLine(argumentsOf(argc, argv));
-                                     } catch (const EUsageError& error) {
-                                         return usageError(program, error);
-                                     }
-                                     TForm1 Form1;
-                                     Form1.show();
-                                     return application.exec();
-                                 })
-        .value_or(1);
-}
-
-// At log-in: nothing but the settings is read before the check is known to
-// be due, so that a start that is not due ends at once.
-int runInBackground(int argc, char** argv) {
-    SettingsFile settings;
-    if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
-        std::fprintf(stderr, "%s\n", why->c_str());
-        return 0;
-    }
-    return withWindowApplication(argc, argv,
-                                 [&](QApplication& application) {
-                                     TForm1 Form1;
-                                     FormInBackground window(Form1);
-                                     DesktopNotifier notifier;
-                                     EventLoopTimer timer;
-                                     TBackgroundCheck check(settings, window, notifier, timer);
-                                     return check.Run(SecondsSinceEpoch()) ? application.exec() : 0;
-                                 })
-        .value_or(1);
-}
-
-// For scripts: a core application, which needs no display.
-int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
-    QCoreApplication application(argc, argv);
-    ConsoleCheck check;
-    return check.Run(address);
-}
-
-int run(int argc, char** argv) {
-    const std::vector<std::string> arguments = argumentsOf(argc, argv);
-    // Arguments that name none of the program's options are Qt's to take.
-    if (!NamesAnOption(arguments))
-        return runWindow(argc, argv);
-    TCommandLine command;
-    try {
-        command = ParseCommandLine(arguments);
-    } catch (const EUsageError& error) {
-        return usageError(argv[0], error);
-    }
-    switch (command.Mode) {
-    case TRunMode::Background:
-        return runInBackground(argc, argv);
-    case TRunMode::Check:
-        return runCheck(argc, argv, command.Address);
-    case TRunMode::Window:
-        break;
-    }
-    return runWindow(argc, argv);
+    return run(argc, argv, command);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
-        return 1;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Arguments that name none of the program's options are for the window,
+    // whose toolkit takes its own first.
+    TCommandLine command;
+    if (NamesAnOption(arguments)) {
+        try {
+            command = ParseCommandLine(arguments);
+        } catch (const EUsageError& error) {
+            std::fputs(UsageErrorText(argv[0], error).c_str(), stderr);
+            return ExitStatus::UsageError;
+        }
     }
+    if (command.Mode == TRunMode::Background) {
+        const SettingsFile settings;
+        if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
+            std::fprintf(stderr, "%s\n", why->c_str());
+            return 0;
+        }
+    }
+    return runDesktop(argc, argv, command);
 }
