@@ -27,21 +27,29 @@ void AttachToParentConsole() {
         SetStdHandle(STD_ERROR_HANDLE, console);
 }
 
-void WriteStandardLine(DWORD which, const std::string& line) {
+void WriteStandardText(DWORD which, const std::string& text) {
     const HANDLE handle = GetStdHandle(which);
     if (!usable(handle))
         return;
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
-        const std::wstring wide = Widen(line + "\r\n");
+        std::wstring wide;
+        for (const wchar_t c : Widen(text)) {
+            if (c == L'\n')
+                wide += L'\r';
+            wide += c;
+        }
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
         return;
     }
-    const std::string text = line + "\n";
     DWORD written = 0;
     for (std::size_t at = 0; at < text.size(); at += written)
         if (!WriteFile(handle, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
                        nullptr) ||
             written == 0)
             return;
+}
+
+void WriteStandardLine(DWORD which, const std::string& line) {
+    WriteStandardText(which, line + "\n");
 }

@@ -9,7 +9,10 @@
 // started it, where one is and the caller redirected nothing there.
 void AttachToParentConsole();
 
-// Writes a line to standard output (STD_OUTPUT_HANDLE) or error
-// (STD_ERROR_HANDLE): to a console in UTF-16, whatever its code page; to a file
-// or pipe in UTF-8. Nothing when the program has none.
+// Writes text, its lines ended with "\n", to standard output
+// (STD_OUTPUT_HANDLE) or error (STD_ERROR_HANDLE): to a console in UTF-16,
+// whatever its code page, each line ended as a console ends it; to a file or
+// pipe in UTF-8, as it is. Nothing when the program has none.
+void WriteStandardText(DWORD which, const std::string& text);
+// A line of it.
 void WriteStandardLine(DWORD which, const std::string& line);

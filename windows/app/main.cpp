@@ -57,17 +57,6 @@ int runInBackground() {
     return run.Start(SecondsSinceEpoch()) ? runMessages(Form1) : 0;
 }
 
-// Why the arguments are not the program's, and what the program takes.
-void writeUsage(const std::string& why) {
-    const std::string text =
-        std::string(BuildSettings::kName) + ": " + why + "\n" + UsageText(BuildSettings::kName);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        WriteStandardLine(STD_ERROR_HANDLE, text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-}
-
 int run(const TCommandLine& command) {
     switch (command.Mode) {
     case TRunMode::Background:
@@ -88,7 +77,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         command = ParseCommandLine(programArguments());
     } catch (const EUsageError& error) {
         AttachToParentConsole();
-        writeUsage(error.what());
+        WriteStandardText(STD_ERROR_HANDLE, UsageErrorText(BuildSettings::kName, error));
         return ExitStatus::UsageError;
     }
     // Started from cmd or PowerShell, the lines go to its console.

@@ -33,7 +33,7 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
                   [this](HANDLE lock, DWORD milliseconds) {
                       return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
                   }),
-      settings_(keys.Settings), startup_(keys.Run), consent_(settings_, startup_),
+      settings_(keys.Settings), startup_(keys.Run, keys.RunApproval), consent_(settings_, startup_),
       silver_(CreateSolidBrush(kSilver)) {
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                              ICC_PROGRESS_CLASS};

@@ -14,10 +14,12 @@
 
 // Where the window keeps what it keeps, under HKEY_CURRENT_USER: the user's
 // settings, with the record of signatures under them, and the program's start
-// at log-on. Tests give keys of their own.
+// at log-on with whether Windows' start-up settings turned it off. Tests give
+// keys of their own.
 struct TRegistryKeys {
     std::wstring Settings = SettingsRegistry::DefaultSettingsKey();
     std::wstring Run = StartupRegistration::kRunKey;
+    std::wstring RunApproval = StartupRegistration::kApprovalKey;
 };
 
 // The program's one window, a dialog from the program's resources: its own

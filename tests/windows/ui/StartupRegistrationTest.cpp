@@ -5,20 +5,34 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include <windows.h>
 
 namespace {
 
 const std::wstring kProgram = L"C:\\Program Files\\Update Checker\\update-checker.exe";
 
-// The Run key of the test's own, never the user's.
+// The Run key and its approvals of the test's own, never the user's.
 class StartupRegistrationTest : public testing::Test {
 protected:
     const std::wstring parent =
         L"Software\\UpdateCheckerTests\\startup-" + std::to_wstring(GetCurrentProcessId());
     const std::wstring key = parent + L"\\Run";
+    const std::wstring approvals = parent + L"\\StartupApproved";
     const std::wstring name = Widen(BuildSettings::kName);
-    StartupRegistration registration{key, kProgram};
+    StartupRegistration registration{key, approvals, kProgram};
+
+    // What Windows' start-up settings write when they turn a value on or off:
+    // a flag byte, then a time.
+    void approve(BYTE flag) const {
+        const BYTE approval[12] = {flag, 0, 0, 0, 0x8C, 0x4B, 0x2E, 0x70, 0x31, 0x6B, 0xDA, 0x01};
+        RegSetKeyValueW(HKEY_CURRENT_USER, approvals.c_str(), name.c_str(), REG_BINARY, approval,
+                        sizeof approval);
+    }
+    bool approvalThere() const {
+        return RegGetValueW(HKEY_CURRENT_USER, approvals.c_str(), name.c_str(), RRF_RT_ANY, nullptr,
+                            nullptr, nullptr) == ERROR_SUCCESS;
+    }
 
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, parent.c_str()); }
 
@@ -78,6 +92,24 @@ TEST_F(StartupRegistrationTest, IsRegisteredOnlyForThisProgramsCommandLine) {
     RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), REG_DWORD, &notText,
                     sizeof notText);
     EXPECT_FALSE(registration.IsRegistered());
+}
+
+// Windows' start-up settings turn the value off with an odd first byte;
+// registering turns it on again, unregistering removes both values.
+TEST_F(StartupRegistrationTest, WindowsStartUpSettingsTurnTheRegistrationOff) {
+    registration.Register();
+    for (const auto& [flag, on] : std::vector<std::pair<BYTE, bool>>{
+             {0x02, true}, {0x06, true}, {0x03, false}, {0x07, false}}) {
+        approve(flag);
+        EXPECT_EQ(registration.IsRegistered(), on) << int{flag};
+    }
+    registration.Register();
+    EXPECT_FALSE(approvalThere());
+    EXPECT_TRUE(registration.IsRegistered());
+    approve(0x03);
+    registration.Unregister();
+    EXPECT_FALSE(approvalThere());
+    EXPECT_EQ(value(name), std::nullopt);
 }
 
 // Windows refuses a lasting key under one that ends with the session: the

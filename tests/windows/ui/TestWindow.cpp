@@ -12,7 +12,7 @@ std::wstring uniqueKey() {
 } // namespace
 
 TestWindow::TestWindow(const Maker& make)
-    : key(uniqueKey()), keys{key + L"\\Settings", key + L"\\Run"},
+    : key(uniqueKey()), keys{key + L"\\Settings", key + L"\\Run", key + L"\\RunApproval"},
       form_(make([this](HWND, const std::wstring& url) { opened.push_back(url); }, keys)) {}
 
 TestWindow::~TestWindow() {
