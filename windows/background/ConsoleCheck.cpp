@@ -21,7 +21,17 @@ ConsoleCheck::ConsoleCheck(const std::wstring& settingsKey)
 }
 
 void ConsoleCheck::Log(const std::string& line) {
-    WriteStandardLine(STD_OUTPUT_HANDLE, line);
+    unwritten_ += line + "\n";
+}
+
+void ConsoleCheck::SetCheckRunning(bool running) {
+    if (!running)
+        writeLog();
+}
+
+void ConsoleCheck::writeLog() {
+    WriteStandardText(STD_OUTPUT_HANDLE, unwritten_);
+    unwritten_.clear();
 }
 
 TDateSettings ConsoleCheck::DateSettings() const {
@@ -41,6 +51,7 @@ void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t times
 }
 
 void ConsoleCheck::WaitForTransfer() {
+    writeLog();
     wait_.WaitForTransfer();
 }
 
