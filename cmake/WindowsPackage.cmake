@@ -32,6 +32,16 @@ set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/windows/app/update-checker.ico
 set(CPACK_NSIS_URL_INFO_ABOUT "${UPDATE_CHECKER_WEB_ADDRESS}")
 set(CPACK_NSIS_CONTACT "${UPDATE_CHECKER_MAIL}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# Uninstalling ends the automatic checks of the user who uninstalls: the
+# program's start at log-on goes with it, and whether Windows' start-up
+# settings turned it off. Written to CPack's configuration as CMake text, in
+# which quotes and backslashes are escaped.
+set(uninstall "")
+foreach(key IN ITEMS "Run" "Explorer\\StartupApproved\\Run")
+    string(APPEND uninstall "DeleteRegValue HKCU "
+        "\"Software\\Microsoft\\Windows\\CurrentVersion\\${key}\" \"${UPDATE_CHECKER_NAME}\"\n")
+endforeach()
+string(REGEX REPLACE "([\\\"])" "\\\\\\1" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "${uninstall}")
 # The Start menu's shortcut to the program.
 set(CPACK_PACKAGE_EXECUTABLES "${UPDATE_CHECKER_NAME}" "${UPDATE_CHECKER_TITLE}")
 set(CPACK_ZIP_COMPONENT_INSTALL OFF)

@@ -4,9 +4,10 @@
 # reading a section with release notes, a downloaded file's safe name, a
 # verified download beside a plain GET and sha256sum, start-up time and memory
 # under Xvfb, a start at log-in that is not due beside a program that reads one
-# setting, and the Windows check's latency beside a plain WinHTTP GET, the
-# Windows download, and the Windows program's start-up beside a bare dialog,
-# under Wine.
+# setting, and the Windows check's latency (from the window and for scripts)
+# beside a plain WinHTTP GET, the Windows download, the Windows program's
+# start-up beside a bare dialog, and its start at log-on with no check due
+# beside a program that reads one setting, under Wine.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +68,7 @@ echo "== A start at log-in that is not due, beside a program that reads one sett
 build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
     build-bench/bench/background/read-one-setting
 
-echo "== The Windows check beside a plain WinHTTP GET, under Wine (median of single runs)"
+echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (median of single runs)"
 scripts/install-deps.sh windows
 # Built for Windows from Debian's sources, and kept with the Windows build's.
 libraries=$PWD/build-windows/libraries
@@ -96,3 +97,18 @@ scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/s
     "$windows_bench/bench/windows/startup/bare_dialog.exe" >"$prefix-startup.log" 2>&1 ||
     { cat "$prefix-startup.log" >&2; exit 1; }
 cat "$prefix-startup.log"
+
+echo "== A Windows start at log-on with no check due, beside a program that reads one setting, under Wine (alternated, medians)"
+# Automatic checks on, the last one just made: the start reads its settings
+# and ends.
+settings="HKCU\\Software\\$(sed -n 's/^UPDATE_CHECKER_AUTHOR:STRING=//p' build-windows-bench/CMakeCache.txt)"
+settings+="\\$(sed -n 's/^UPDATE_CHECKER_TITLE:STRING=//p' build-windows-bench/CMakeCache.txt)"
+scripts/wine-prefix.sh run "$prefix" reg add "$settings" /v AutomaticChecks /t REG_DWORD /d 1 /f \
+    >/dev/null 2>&1
+scripts/wine-prefix.sh run "$prefix" reg add "$settings" /v LastBackgroundCheck /t REG_QWORD \
+    /d "$(date +%s)" /f >/dev/null 2>&1
+scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/exit_probe.exe \
+    "${STARTUP_RUNS:-40}" "\"$windows_bench/app/update-checker.exe\" --background" \
+    "$windows_bench/bench/windows/startup/read_one_setting.exe" >"$prefix-not-due.log" 2>&1 ||
+    { cat "$prefix-not-due.log" >&2; exit 1; }
+cat "$prefix-not-due.log"

@@ -6,7 +6,8 @@
 # settings (dates dd/MM/yyyy). With SCREENSHOT=FILE.png,
 # a check runs on a private display and the window is saved, and with
 # PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
-# is saved (see run-windows.sh).
+# is saved; with NOTIFICATION_SCREENSHOT=FILE.png too, a start at log-on shows
+# the notification, which is saved (see run-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

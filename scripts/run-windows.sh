@@ -6,7 +6,9 @@
 # the program runs on a private display instead, a check is run in it, and the
 # window is saved to FILE.png once the check has ended; with
 # PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
-# is saved there.
+# is saved there; with NOTIFICATION_SCREENSHOT=FILE.png too, the program then
+# starts as at log-on with automatic checks on, and its icon in the
+# notification area with its balloon is saved there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +25,7 @@ program=$PWD/$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMa
 prefix=$PWD/$build/wine
 
 if [[ -n ${SCREENSHOT:-} ]]; then
-    cmake --build "$build" -j"$(nproc)" --target window_shot hold_desktop
+    cmake --build "$build" -j"$(nproc)" --target window_shot notification_shot hold_desktop
     trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
     scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
     output=$(realpath -m "$SCREENSHOT")
@@ -31,7 +33,11 @@ if [[ -n ${SCREENSHOT:-} ]]; then
     [[ -z ${PROGRESS_SCREENSHOT:-} ]] || progress=("Z:$(realpath -m "$PROGRESS_SCREENSHOT")")
     scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
         "Z:$program" "Z:$output" "${progress[@]}"
-    echo "saved $output ${PROGRESS_SCREENSHOT:-}"
+    if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
+        scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/notification_shot.exe" \
+            "Z:$program" "Z:$(realpath -m "$NOTIFICATION_SCREENSHOT")"
+    fi
+    echo "saved $output ${PROGRESS_SCREENSHOT:-} ${NOTIFICATION_SCREENSHOT:-}"
     exit 0
 fi
 

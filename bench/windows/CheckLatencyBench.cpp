@@ -1,13 +1,16 @@
 // What the check adds to its transfer on Windows: the time from the click to
-// the last suggestion line, beside a plain blocking WinHTTP GET of the same
-// address in the same process, against a loopback server that waits before it
-// answers.
+// the last suggestion line, and of the check for scripts (--check) from its
+// start to its exit status, its log written out, beside a plain blocking
+// WinHTTP GET of the same address in the same process, against a loopback
+// server that waits before it answers.
 //
 // Winsock's header, which the server includes, comes before windows.h.
 #include "tests/support/ScriptedServer.h"
 //
+#include "background/CommandLine.h"
 #include "bench/SingleChecks.h"
 #include "tests/support/windows/CheckUnderTest.h"
+#include "windows/background/ConsoleCheck.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -83,8 +86,25 @@ void Check(benchmark::State& state) {
     }
 }
 
+// The check for scripts, its log written to a file, as a script that keeps
+// it has it: the null device here.
+void CommandLineCheck(benchmark::State& state) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE null =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetStdHandle(STD_OUTPUT_HANDLE, null);
+    ConsoleCheck check;
+    const std::string address = serverWaiting(state.range(0)).url();
+    for (auto _ : state)
+        if (check.Run(address) != ExitStatus::NewVersion)
+            state.SkipWithError("the check for scripts found no newer version");
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    ::CloseHandle(null);
+}
+
 BENCHMARK(PlainGet)->Apply(SingleChecks);
 BENCHMARK(Check)->Apply(SingleChecks);
+BENCHMARK(CommandLineCheck)->Apply(SingleChecks);
 
 } // namespace
 

@@ -94,7 +94,7 @@ PROCESS_MEMORY_COUNTERS memory() {
 // The window with a downloads folder of the benchmark's own.
 class BenchForm : public TForm1 {
 public:
-    BenchForm() : TForm1([](HWND, const std::wstring&) {}, L"Software\\UpdateCheckerBench") {}
+    BenchForm() : TForm1([](HWND, const std::wstring&) {}, {L"Software\\UpdateCheckerBench"}) {}
 
 protected:
     std::wstring DownloadsFolder() const override { return scratch().wstring(); }

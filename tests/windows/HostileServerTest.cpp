@@ -1,10 +1,10 @@
 // Winsock's header, which the servers include, comes before windows.h.
-#include "tests/check/HostileServers.h"
+#include "tests/support/windows/HostileUnderWine.h"
+//
 #include "tests/support/windows/CheckUnderTest.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 
@@ -23,46 +23,10 @@ struct LoopWatch {
     }
 };
 
-const CheckCase& caseNamed(const std::string& name) {
-    for (const CheckCase& row : HostileCases())
-        if (row.name == name)
-            return row;
-    throw std::out_of_range(name);
-}
-
-// Where Wine does not do what Windows does, the log and the failure under
-// Wine, and why, which the test's name says.
-struct WineDifference {
-    const char* why;
-    std::vector<std::string> log;
-    THTTPFailure failure;
-};
-
-const std::map<std::string, WineDifference>& underWine() {
-    // Wine's WinHTTP cuts a long header line short instead of refusing the
-    // answer, as Windows' does (ERROR_WINHTTP_HEADER_SIZE_OVERFLOW): the
-    // answer reads as whole. What is not HTTP, Windows' reads as HTTP/0.9,
-    // which the engine refuses; Wine's refuses it with the error it gives for
-    // a connection closed before any answer.
-    static const std::map<std::string, WineDifference> differences{
-        {"header line of 1 MiB",
-         {"Wine cuts long header lines", caseNamed("HTTP/1.0 without a length").log,
-          THTTPFailure::None}},
-        {"status line not HTTP",
-         {"Wine takes no HTTP 0 9", caseNamed("status line not HTTP").log,
-          THTTPFailure::ConnectionLost}},
-    };
-    return differences;
-}
-
 class HostileServer : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
-    CheckCase hostile = GetParam();
-    if (const auto difference = underWine().find(hostile.name); difference != underWine().end()) {
-        hostile.log = difference->second.log;
-        hostile.failure = difference->second.failure;
-    }
+    const CheckCase hostile = hostileunderwine::UnderWine(GetParam());
     const CheckScenario servers = hostile.servers();
     CheckUnderTest check;
     check.NMHTTP1->TimeOut.stall = 1s;
@@ -87,11 +51,7 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileServer, testing::ValuesIn(HostileCases()),
                          [](const testing::TestParamInfo<CheckCase>& info) {
-                             std::string name = info.param.name;
-                             if (const auto difference = underWine().find(name);
-                                 difference != underWine().end())
-                                 name += std::string(" under Wine, as ") + difference->second.why;
-                             return NameOfCase(name);
+                             return hostileunderwine::NameUnderWine(info.param.name);
                          });
 
 } // namespace

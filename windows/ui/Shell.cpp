@@ -3,7 +3,6 @@
 #include "windows/SystemLibrary.h"
 
 #include <objbase.h>
-#include <shellapi.h>
 
 namespace {
 
@@ -75,6 +74,12 @@ std::wstring KnownFolderPath(REFKNOWNFOLDERID folder) {
         found = path;
     release(path);
     return found;
+}
+
+BOOL NotifyIcon(DWORD message, NOTIFYICONDATAW* data) {
+    static const auto notify =
+        ProcedureOf<decltype(::Shell_NotifyIconW)>(shell32(), "Shell_NotifyIconW");
+    return notify ? notify(message, data) : FALSE;
 }
 
 HRESULT CreateComObject(REFCLSID type, REFIID iid, void** object) {

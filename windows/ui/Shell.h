@@ -7,6 +7,7 @@
 #include <string>
 #include <windows.h>
 // After windows.h, whose types they use.
+#include <shellapi.h>
 #include <shlobj.h>
 
 // Opens `target`, a web address or a file, with the user's handler for it,
@@ -16,6 +17,9 @@ bool OpenWithShell(HWND owner, const std::wstring& target);
 // The path of a folder Windows knows, whether or not it exists; empty when
 // there is none.
 std::wstring KnownFolderPath(REFKNOWNFOLDERID folder);
+
+// Shell_NotifyIconW: adds, changes or removes an icon of the notification area.
+BOOL NotifyIcon(DWORD message, NOTIFYICONDATAW* data);
 
 // The calling thread in a COM apartment while this lives. A thread of the
 // program's own leaves COM this way before it ends: under Wine, one that was

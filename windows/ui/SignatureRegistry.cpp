@@ -1,6 +1,5 @@
 #include "windows/ui/SignatureRegistry.h"
 
-#include "check/BuildSettings.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
@@ -134,7 +133,6 @@ void SignatureRegistry::accept(const std::string& record, std::int64_t timestamp
         cannotKeep(errorText(status));
 }
 
-std::wstring DefaultSignatureKey() {
-    return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle) +
-           L"\\Signatures";
+std::wstring SignatureKeyUnder(const std::wstring& settingsKey) {
+    return settingsKey + L"\\Signatures";
 }

@@ -38,8 +38,8 @@ private:
     LockWait wait_;
 };
 
-// The key this build keeps its records under.
-std::wstring DefaultSignatureKey();
+// The key of the records under the key of the user's settings.
+std::wstring SignatureKeyUnder(const std::wstring& settingsKey);
 
 // The name of a record's value.
 std::wstring RecordValueName(const std::string& record);

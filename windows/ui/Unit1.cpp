@@ -4,6 +4,7 @@
 #include "check/ByteCount.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
+#include "windows/ProgramFile.h"
 #include "windows/Text.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
@@ -16,51 +17,27 @@
 #include <cmath>
 #include <commctrl.h>
 #include <utility>
+#include <windowsx.h>
 
 namespace {
 
 const COLORREF kSilver = RGB(192, 192, 192);
 constexpr UINT kAddHint = WM_APP + 1;
 
-// When the executable was last written, in local time.
-TDateTime lastWritten(const std::wstring& file) {
-    WIN32_FILE_ATTRIBUTE_DATA attributes;
-    SYSTEMTIME utc;
-    SYSTEMTIME local;
-    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &attributes) ||
-        !FileTimeToSystemTime(&attributes.ftLastWriteTime, &utc) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
-        return 0;
-    return EncodeDate(local.wYear, local.wMonth, local.wDay) +
-           (local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond) / 86'400.0;
-}
-
-std::wstring programFile() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 } // namespace
 
-TForm1::TForm1(UrlOpener openUrl, std::wstring signatureKey)
+TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
     : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
                    [] { return std::make_unique<WindowTimer>(); },
                    [](std::function<void()> woken) {
                        return std::make_unique<WindowWake>(std::move(woken));
                    }),
       openUrl_(std::move(openUrl)),
-      signatures_(std::move(signatureKey),
+      signatures_(SignatureKeyUnder(keys.Settings),
                   [this](HANDLE lock, DWORD milliseconds) {
                       return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
                   }),
+      settings_(keys.Settings), startup_(keys.Run, keys.RunApproval), consent_(settings_, startup_),
       silver_(CreateSolidBrush(kSilver)) {
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                              ICC_PROGRESS_CLASS};
@@ -149,6 +126,9 @@ void TForm1::onCommand(int control) {
     case IDC_SPEEDBUTTON1:
         SpeedButton1Click();
         break;
+    case IDC_CHECKBOX1:
+        CheckBox1Click();
+        break;
     default:
         // IDCANCEL, from Escape among others: this is the program's main window,
         // which Escape does not close.
@@ -212,6 +192,8 @@ void TForm1::FormCreate() {
     Button2 = GetDlgItem(Handle, IDC_BUTTON2);
     Button3 = GetDlgItem(Handle, IDC_BUTTON3);
     SpeedButton1 = GetDlgItem(Handle, IDC_SPEEDBUTTON1);
+    CheckBox1 = GetDlgItem(Handle, IDC_CHECKBOX1);
+    Button_SetCheck(CheckBox1, consent_.Given() ? BST_CHECKED : BST_UNCHECKED);
     wait_.ServeDialogs([this](MSG& message) { return PreTranslate(message); });
 
     SetWindowTextW(
@@ -224,8 +206,8 @@ void TForm1::FormCreate() {
         SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
 
-    const std::wstring executable = programFile();
-    TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), lastWritten(executable));
+    const std::wstring executable = ProgramFile();
+    TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
 }
 
 void TForm1::FormShow() {
@@ -269,6 +251,15 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     SendMessageW(Handle, WM_CLOSE, 0, 0);
+}
+
+void TForm1::CheckBox1Click() {
+    const TConsent::TChange change = consent_.Change(Button_GetCheck(CheckBox1) != BST_CHECKED);
+    Button_SetCheck(CheckBox1, change.Given ? BST_CHECKED : BST_UNCHECKED);
+    if (change.Failure) {
+        Log(kConsentNotChangedLine);
+        ReportFailure(*change.Failure);
+    }
 }
 
 std::string TForm1::DownloadFieldText() const {

@@ -1,13 +1,26 @@
 #pragma once
 
+#include "background/Consent.h"
 #include "check/UpdateCheck.h"
 #include "windows/net/MessageLoopWait.h"
+#include "windows/ui/SettingsRegistry.h"
 #include "windows/ui/SignatureRegistry.h"
+#include "windows/ui/StartupRegistration.h"
 
 #include <functional>
 #include <shobjidl.h>
 #include <string>
 #include <windows.h>
+
+// Where the window keeps what it keeps, under HKEY_CURRENT_USER: the user's
+// settings, with the record of signatures under them, and the program's start
+// at log-on with whether Windows' start-up settings turned it off. Tests give
+// keys of their own.
+struct TRegistryKeys {
+    std::wstring Settings = SettingsRegistry::DefaultSettingsKey();
+    std::wstring Run = StartupRegistration::kRunKey;
+    std::wstring RunApproval = StartupRegistration::kApprovalKey;
+};
 
 // The program's one window, a dialog from the program's resources: its own
 // version and date, the address of the update-information file, the newest
@@ -16,9 +29,7 @@ class TForm1 : public TUpdateCheck {
 public:
     // Hands a web address to the shell; tests put their own in its place.
     using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
-
-    explicit TForm1(UrlOpener openUrl = ShellOpener(),
-                    std::wstring signatureKey = DefaultSignatureKey());
+    explicit TForm1(UrlOpener openUrl = ShellOpener(), TRegistryKeys keys = {});
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -36,12 +47,17 @@ public:
     HWND Memo1;
     HWND Button1, Button2, Button3;
     HWND SpeedButton1;
+    // "Check for new versions automatically".
+    HWND CheckBox1;
     // While the program downloads the release's file: its name, how much has
     // arrived, and Cancel.
     HWND DownloadProgress = nullptr;
 
     void Button2Click();
     void Button3Click();
+    // The box ticked or unticked: the user's consent to automatic checks
+    // changes, or the log says it did not.
+    void CheckBox1Click();
 
 protected:
     void ClearLog() override;
@@ -78,6 +94,9 @@ private:
 
     UrlOpener openUrl_;
     SignatureRegistry signatures_;
+    SettingsRegistry settings_;
+    StartupRegistration startup_;
+    TConsent consent_;
     MessageLoopWait wait_;
     HBRUSH silver_;
     HWND tooltip_ = nullptr;

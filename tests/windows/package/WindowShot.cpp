@@ -4,6 +4,7 @@
 // of the Windows program. Fails unless the check found a new version. With
 // PROGRESS.png, it then presses the download button, saves the progress window
 // there once some of the file has arrived, and cancels the download.
+#include "ScreenPicture.h"
 #include "tests/support/windows/ProgramWindow.h"
 #include "windows/ui/resource.h"
 
@@ -11,8 +12,6 @@
 #include <commctrl.h>
 #include <iostream>
 #include <windows.h>
-// After windows.h, whose types they use.
-#include <gdiplus.h>
 
 namespace {
 
@@ -24,31 +23,7 @@ bool ended(const std::string& log) {
 bool savePng(HWND window, const wchar_t* file) {
     RECT area;
     GetWindowRect(window, &area);
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    SelectObject(memory, old);
-
-    ULONG_PTR token = 0;
-    const Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    bool saved = false;
-    {
-        Gdiplus::Bitmap image(bitmap, nullptr);
-        // GDI+'s PNG encoder.
-        const CLSID png = {
-            0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-        saved = image.Save(file, &png, nullptr) == Gdiplus::Ok;
-    }
-    Gdiplus::GdiplusShutdown(token);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return saved;
+    return SaveScreenPicture(area, file);
 }
 
 // The program's progress window, once some of the download has arrived.

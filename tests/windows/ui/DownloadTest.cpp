@@ -24,25 +24,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// The window with a downloads folder of the test's own, and the file of a
-// row's folders when it has them.
-class ScratchDownloads : public TForm1 {
+// The window with a downloads folder of the test's own, whose files carry the
+// faults of a row's folders.
+class RowFolderDownloads : public ScratchDownloads {
 public:
-    ScratchDownloads(UrlOpener opener, std::wstring key, fs::path folder,
-                     RowFolders* rowFolders = nullptr)
-        : TForm1(std::move(opener), std::move(key)), folder_(std::move(folder)),
+    RowFolderDownloads(UrlOpener opener, TRegistryKeys keys, RowFolders& rowFolders)
+        : ScratchDownloads(std::move(opener), std::move(keys), rowFolders.Downloads()),
           rowFolders_(rowFolders) {}
 
 protected:
-    std::wstring DownloadsFolder() const override { return folder_.wstring(); }
     std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) override {
-        std::unique_ptr<TDownloadFile> file = TForm1::NewDownloadFile(source);
-        return rowFolders_ ? rowFolders_->WithFault(std::move(file)) : std::move(file);
+        return rowFolders_.WithFault(ScratchDownloads::NewDownloadFile(source));
     }
 
 private:
-    fs::path folder_;
-    RowFolders* rowFolders_;
+    RowFolders& rowFolders_;
 };
 
 // Runs a shell command of the build machine's in `folder`. Wine starts a
@@ -124,18 +120,6 @@ private:
     int saved_ = -1;
 };
 
-// Runs the window's messages until `done`, for at most the time.
-bool pumpUntil(TForm1& form, const std::function<bool()>& done, milliseconds atMost) {
-    const auto deadline = steady_clock::now() + atMost;
-    while (!done()) {
-        if (steady_clock::now() > deadline)
-            return false;
-        Pump(form);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
 // A downloads folder of the test's own.
 class DownloadsFolder : public testing::Test {
 protected:
@@ -144,9 +128,9 @@ protected:
 
     // The window, with this downloads folder.
     TestWindow::Maker inFolder() const {
-        return [this](TForm1::UrlOpener opener, std::wstring key) {
+        return [this](TForm1::UrlOpener opener, TRegistryKeys keys) {
             return std::unique_ptr<TForm1>(
-                std::make_unique<ScratchDownloads>(std::move(opener), std::move(key), folder));
+                std::make_unique<ScratchDownloads>(std::move(opener), std::move(keys), folder));
         };
     }
 
@@ -174,9 +158,9 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     std::optional<CapturedStandardError> standardError;
     if (!row.secret.empty())
         standardError.emplace(folder.parent_path() / (folder.filename().string() + ".err"));
-    TestWindow window([&](TForm1::UrlOpener opener, std::wstring key) {
-        return std::unique_ptr<TForm1>(std::make_unique<ScratchDownloads>(
-            std::move(opener), std::move(key), folders.Downloads(), &folders));
+    TestWindow window([&](TForm1::UrlOpener opener, TRegistryKeys keys) {
+        return std::unique_ptr<TForm1>(
+            std::make_unique<RowFolderDownloads>(std::move(opener), std::move(keys), folders));
     });
     TForm1& form = window.form();
     form.Show();
@@ -193,7 +177,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
     const bool hangs = row.fault == DownloadCase::TFault::WriteHangs;
     if (row.midway != DownloadCase::TMidway::None) {
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(PumpUntil(
             form,
             [&] {
                 return form.DownloadProgress &&
@@ -212,7 +196,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
         EXPECT_FALSE(form.Downloading());
         EXPECT_LT(took, kAtOnce);
     }
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
     folders.Latch().Release();
 
@@ -282,7 +266,7 @@ void DownloadsFolder::checkAndDownload(const std::string& publicKey, const std::
         EXPECT_EQ(TextOf(form.LabeledEdit3), date);
     }
     SendMessageW(form.SpeedButton1, BM_CLICK, 0, 0);
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
     const std::string kept = (folder / "release.bin").string();
     const std::vector<std::string> log = LogOf(form);

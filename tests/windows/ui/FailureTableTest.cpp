@@ -29,8 +29,8 @@ class FailureTable : public testing::TestWithParam<CheckCase> {};
 TEST_P(FailureTable, LogsAsEveryDesktopDoes) {
     const CheckCase& row = GetParam();
     const CheckScenario servers = row.servers();
-    TestWindow window([](TForm1::UrlOpener opener, std::wstring key) -> std::unique_ptr<TForm1> {
-        return std::make_unique<BritishDates>(std::move(opener), std::move(key));
+    TestWindow window([](TForm1::UrlOpener opener, TRegistryKeys keys) -> std::unique_ptr<TForm1> {
+        return std::make_unique<BritishDates>(std::move(opener), std::move(keys));
     });
     TForm1& form = window.form();
     form.Show();

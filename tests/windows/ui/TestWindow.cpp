@@ -12,12 +12,12 @@ std::wstring uniqueKey() {
 } // namespace
 
 TestWindow::TestWindow(const Maker& make)
-    : signatureKey(uniqueKey()),
-      form_(make([this](HWND, const std::wstring& url) { opened.push_back(url); }, signatureKey)) {}
+    : key(uniqueKey()), keys{key + L"\\Settings", key + L"\\Run", key + L"\\RunApproval"},
+      form_(make([this](HWND, const std::wstring& url) { opened.push_back(url); }, keys)) {}
 
 TestWindow::~TestWindow() {
     form_.reset();
-    RegDeleteTreeW(HKEY_CURRENT_USER, signatureKey.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
     // The window posts the end of the program's loop as it closes.
     MSG quit;
     while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -54,6 +54,17 @@ void Pump(TForm1& form) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+bool PumpUntil(TForm1& form, const std::function<bool()>& done, std::chrono::milliseconds atMost) {
+    const auto deadline = std::chrono::steady_clock::now() + atMost;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Pump(form);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
 }
 
 void PressAlt(TForm1& form, wchar_t letter) {

@@ -3,12 +3,14 @@
 #include "check/BuildSettings.h"
 #include "tests/check/DownloadAddresses.h"
 #include "tests/support/CheckLogLines.h"
+#include "windows/ProgramFile.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/resource.h"
 
 #include <commctrl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -85,11 +87,11 @@ TEST(Window, IsAFixedDialogOfTheFormsSize) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     RECT client;
     GetClientRect(form.Handle, &client);
-    // Dialog units round the 484 x 304 pixels of 96 DPI; the font and DPI of
-    // the desktop scale them.
+    // Dialog units round the 484 x 328 pixels of 96 DPI (the form's 304 and the
+    // row of the automatic checks); the font and DPI of the desktop scale them.
     const double scale = GetDpiForWindow(form.Handle) / 96.0;
     EXPECT_NEAR(client.right, 484 * scale, 4 * scale);
-    EXPECT_NEAR(client.bottom, 304 * scale, 4 * scale);
+    EXPECT_NEAR(client.bottom, 328 * scale, 4 * scale);
 }
 
 struct Placed {
@@ -113,7 +115,7 @@ TEST(Window, PlacesEveryControlWhereTheFormHasIt) {
         {IDC_LABELEDEDIT3, box(328, 176, 121, 17)}, {IDC_LABELEDEDIT2, box(192, 216, 241, 17)},
         {IDC_SPEEDBUTTON1, box(434, 216, 17, 17)},  {IDC_MEMO1, box(16, 16, 145, 233)},
         {IDC_BUTTON1, box(32, 264, 113, 25)},       {IDC_BUTTON2, box(216, 264, 89, 25)},
-        {IDC_BUTTON3, box(352, 264, 89, 25)}};
+        {IDC_BUTTON3, box(352, 264, 89, 25)},       {IDC_CHECKBOX1, box(32, 297, 409, 16)}};
     for (const auto& [control, pixels] : placed) {
         RECT actual;
         GetWindowRect(GetDlgItem(form.Handle, control), &actual);
@@ -123,6 +125,121 @@ TEST(Window, PlacesEveryControlWhereTheFormHasIt) {
         EXPECT_NEAR(actual.right, pixels.right * scale, 2 * scale) << control;
         EXPECT_NEAR(actual.bottom, pixels.bottom * scale, 2 * scale) << control;
     }
+}
+
+// The box's caption fits beside its box at every DPI, in the font the
+// desktop gives the dialog.
+TEST(Window, TheAutomaticChecksBoxShowsItsWholeCaption) {
+    TestWindow window;
+    TForm1& form = window.form();
+    const HWND box = GetDlgItem(form.Handle, IDC_CHECKBOX1);
+    EXPECT_EQ(TextOf(box), "Check for &new versions automatically");
+    EXPECT_EQ(GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK, BS_CHECKBOX);
+    const HDC context = GetDC(box);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE caption;
+    const std::wstring shown = L"Check for new versions automatically";
+    GetTextExtentPoint32W(context, shown.c_str(), static_cast<int>(shown.size()), &caption);
+    SelectObject(context, old);
+    ReleaseDC(box, context);
+    RECT place;
+    GetClientRect(box, &place);
+    const UINT dpi = GetDpiForWindow(form.Handle);
+    // The box itself and the gap Windows leaves after it.
+    const int mark =
+        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(4, static_cast<int>(dpi), 96);
+    EXPECT_LE(mark + caption.cx, place.right) << caption.cx;
+    EXPECT_LE(caption.cy, place.bottom);
+}
+
+// What the registry holds of the window's consent: the setting and the
+// program's start at log-on, both in the test's own keys.
+struct Consent {
+    std::optional<DWORD> setting;
+    std::optional<std::wstring> run;
+    friend bool operator==(const Consent&, const Consent&) = default;
+};
+
+Consent consentIn(const TRegistryKeys& keys) {
+    Consent held;
+    DWORD on = 0;
+    DWORD size = sizeof on;
+    if (RegGetValueW(HKEY_CURRENT_USER, keys.Settings.c_str(), L"AutomaticChecks", RRF_RT_REG_DWORD,
+                     nullptr, &on, &size) == ERROR_SUCCESS)
+        held.setting = on;
+    wchar_t command[1024] = {};
+    size = sizeof command;
+    if (RegGetValueW(HKEY_CURRENT_USER, keys.Run.c_str(), Widen(BuildSettings::kName).c_str(),
+                     RRF_RT_REG_SZ, nullptr, command, &size) == ERROR_SUCCESS)
+        held.run = command;
+    return held;
+}
+
+bool ticked(const TForm1& form) {
+    return SendMessageW(form.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// Ticking the box, by click or by Alt+N, starts the program at log-on for a
+// background check; unticking it stops that. Both keep the setting.
+TEST(WindowConsent, TheBoxWritesAndRemovesTheStartAtLogOn) {
+    for (const bool byKey : {false, true}) {
+        TestWindow window;
+        TForm1& form = window.form();
+        form.Show();
+        const auto press = [&] {
+            if (byKey)
+                PressAlt(form, L'n');
+            else
+                SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
+        };
+        EXPECT_FALSE(ticked(form));
+        EXPECT_EQ(consentIn(window.keys), Consent{});
+        press();
+        EXPECT_TRUE(ticked(form)) << byKey;
+        EXPECT_EQ(consentIn(window.keys), (Consent{1, L"\"" + ProgramFile() + L"\" --background"}))
+            << byKey;
+        press();
+        EXPECT_FALSE(ticked(form)) << byKey;
+        EXPECT_EQ(consentIn(window.keys), (Consent{0, std::nullopt})) << byKey;
+        EXPECT_EQ(LogOf(form), Lines{}) << byKey;
+    }
+}
+
+// The box shows whether the program will check: allowed, and still started
+// at log-on (the user may have removed that in Windows' own settings).
+TEST(WindowConsent, TheBoxShowsTheSettingAndTheStartAtLogOnTogether) {
+    for (const bool registered : {false, true}) {
+        TestWindow window([registered](TForm1::UrlOpener opener, TRegistryKeys keys) {
+            SettingsRegistry(keys.Settings).SetAutomaticChecks(true);
+            if (registered)
+                StartupRegistration(keys.Run, keys.RunApproval).Register();
+            return std::make_unique<TForm1>(std::move(opener), std::move(keys));
+        });
+        EXPECT_EQ(ticked(window.form()), registered);
+    }
+}
+
+// Windows refuses a lasting key under one that ends with the session: the
+// box stays as it was, the log says so and standard error why.
+TEST(WindowConsent, AStartAtLogOnThatCannotBeWrittenLeavesTheBox) {
+    TestWindow window([](TForm1::UrlOpener opener, TRegistryKeys keys) {
+        HKEY volatileKey = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, keys.Run.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                        KEY_WRITE, nullptr, &volatileKey, nullptr);
+        RegCloseKey(volatileKey);
+        keys.Run += L"\\Run";
+        return std::make_unique<TForm1>(std::move(opener), std::move(keys));
+    });
+    TForm1& form = window.form();
+    form.Show();
+    testing::internal::CaptureStderr();
+    SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
+    const std::string why = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ticked(form));
+    EXPECT_EQ(LogOf(form), Lines{"Automatic Checks Not Changed"});
+    EXPECT_EQ(why.find("Automatic checks could not be turned on: HKEY_CURRENT_USER\\"), 0u) << why;
+    EXPECT_FALSE(SettingsRegistry(window.keys.Settings).AutomaticChecks());
 }
 
 // The read-only fields and the log draw black on silver whatever the theme;
@@ -164,7 +281,8 @@ TEST(Window, FieldsFollowTheirLabelsInTheTabOrder) {
                             std::to_string(IDC_LABELEDEDIT3), std::to_string(IDC_BUTTON1),
                             std::to_string(IDC_BUTTON2),      std::to_string(IDC_LABELEDEDIT4),
                             std::to_string(IDC_LABELEDEDIT5), std::to_string(IDC_LABELEDEDIT6),
-                            std::to_string(IDC_BUTTON3),      std::to_string(IDC_MEMO1)};
+                            std::to_string(IDC_BUTTON3),      std::to_string(IDC_MEMO1),
+                            std::to_string(IDC_CHECKBOX1)};
     EXPECT_EQ(order, expected);
     for (const int field : {IDC_LABELEDEDIT1, IDC_LABELEDEDIT2, IDC_LABELEDEDIT3, IDC_LABELEDEDIT4,
                             IDC_LABELEDEDIT5, IDC_LABELEDEDIT6}) {
@@ -306,8 +424,8 @@ protected:
 TEST(WindowWhileChecking, ClosingEndsAStalledCheckAtOnce) {
     ScriptedServer server(scripts::neverAnswer());
     WatchedForm* watched = nullptr;
-    TestWindow window([&watched](TForm1::UrlOpener opener, std::wstring key) {
-        auto form = std::make_unique<WatchedForm>(std::move(opener), std::move(key));
+    TestWindow window([&watched](TForm1::UrlOpener opener, TRegistryKeys keys) {
+        auto form = std::make_unique<WatchedForm>(std::move(opener), std::move(keys));
         watched = form.get();
         return std::unique_ptr<TForm1>(std::move(form));
     });

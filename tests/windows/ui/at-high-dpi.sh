@@ -19,10 +19,11 @@ for dpi in 144 192; do
     "$wine_prefix" start "$prefix" "$holder"
     echo "== at $dpi DPI"
     filter=Window.IsAFixedDialogOfTheFormsSize:Window.PlacesEveryControlWhereTheFormHasIt
+    filter+=:Window.TheAutomaticChecksBoxShowsItsWholeCaption
     filter+=:WindowCheck.AClickRunsTheCheckAndFillsTheNewFields
     "$wine_prefix" run "$prefix" "$tests" --gtest_filter="$filter" >"$prefix.log" 2>&1 ||
         { cat "$prefix.log"; exit 1; }
-    # All three ran: a renamed test would otherwise leave nothing to fail.
-    grep -q 'PASSED.*3 tests' "$prefix.log" || { cat "$prefix.log"; exit 1; }
+    # All four ran: a renamed test would otherwise leave nothing to fail.
+    grep -q 'PASSED.*4 tests' "$prefix.log" || { cat "$prefix.log"; exit 1; }
     "$wine_prefix" stop "$prefix"
 done

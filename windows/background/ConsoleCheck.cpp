@@ -1,0 +1,64 @@
+#include "windows/background/ConsoleCheck.h"
+
+#include "windows/FailureReport.h"
+#include "windows/ProgramFile.h"
+#include "windows/StandardOutput.h"
+#include "windows/Text.h"
+#include "windows/net/WinHttpEngine.h"
+#include "windows/net/WindowTimer.h"
+#include "windows/net/WindowWake.h"
+#include "windows/ui/RegionalDates.h"
+
+#include <chrono>
+
+ConsoleCheck::ConsoleCheck(const std::wstring& settingsKey)
+    : TCommandLineCheck([] { return std::make_unique<WinHttpEngine>(); },
+                        [] { return std::make_unique<WindowTimer>(); },
+                        [](std::function<void()> woken) {
+                            return std::make_unique<WindowWake>(std::move(woken));
+                        }),
+      signatures_(SignatureKeyUnder(settingsKey), [this](HANDLE lock, DWORD milliseconds) {
+          return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
+      }) {
+    const std::wstring executable = ProgramFile();
+    FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
+}
+
+void ConsoleCheck::Log(const std::string& line) {
+    unwritten_ += line + "\n";
+}
+
+void ConsoleCheck::SetCheckRunning(bool running) {
+    if (!running)
+        writeLog();
+}
+
+void ConsoleCheck::writeLog() {
+    WriteStandardText(STD_OUTPUT_HANDLE, unwritten_);
+    unwritten_.clear();
+}
+
+TDateSettings ConsoleCheck::DateSettings() const {
+    return UserDateSettings();
+}
+
+void ConsoleCheck::ReportFailure(const std::string& line) {
+    WriteDiagnostic(line);
+}
+
+std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {
+    return signatures_.newest(record);
+}
+
+void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t timestamp) {
+    signatures_.accept(record, timestamp);
+}
+
+void ConsoleCheck::WaitForTransfer() {
+    writeLog();
+    wait_.WaitForTransfer();
+}
+
+void ConsoleCheck::StopWaiting() {
+    wait_.StopWaiting();
+}

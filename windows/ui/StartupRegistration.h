@@ -1,0 +1,43 @@
+#pragma once
+
+#include "background/StartupRegistration.h"
+#include "windows/ProgramFile.h"
+
+#include <string>
+
+// The program's start at the user's log-on, for its automatic checks: the
+// value named after the program (BuildSettings::kName) of the key
+// HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run, holding the
+// program's full path, quoted, and kBackgroundOption. Windows runs what that
+// key holds at each log-on of this user alone; nothing else is left running.
+// Windows' own start-up settings (Task Manager's Startup tab, Settings' Startup
+// apps) turn a value off without removing it, by a value of the same name
+// under ...\Explorer\StartupApproved\Run whose first byte is odd: the program
+// is then not registered, and registering it again turns it back on.
+class StartupRegistration : public TStartupRegistration {
+public:
+    // The keys under HKEY_CURRENT_USER, and the program the value starts.
+    explicit StartupRegistration(std::wstring runKey = kRunKey,
+                                 std::wstring approvalKey = kApprovalKey,
+                                 std::wstring program = ProgramFile());
+
+    static constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    static constexpr wchar_t kApprovalKey[] =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+    void Register() override;
+    void Unregister() override;
+    // Whether Windows starts this program, from where it now is, for a
+    // background check.
+    bool IsRegistered() const override;
+
+    // What the value holds: "<path>" --background.
+    std::wstring CommandLine() const;
+
+private:
+    bool turnedOff() const;
+
+    std::wstring runKey_;
+    std::wstring approvalKey_;
+    std::wstring program_;
+};
