@@ -155,14 +155,17 @@ TEST(DownloadSink, KeepsNoFileWhoseHashIsNotTheOneExpected) {
 }
 
 TEST(DownloadSink, RefusesAFileLargerThanTheDiskHasRoomForBeforeItIsMade) {
-    Download download("", 1001);
-    download.disk->freeSpace = 1000;
-    ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
-    const TDownloadSink::TState state = download.sink.State();
+    auto disk = std::make_shared<FakeDisk>();
+    // Before the sink's thread starts, which asks for the room first of all.
+    disk->freeSpace = 1000;
+    CountingWake wake;
+    TDownloadSink sink(std::make_unique<FakeFile>(disk), "setup.exe", {sha256(""), 1001}, wake);
+    ASSERT_TRUE(wake.WaitFor(sink, ended));
+    const TDownloadSink::TState state = sink.State();
     EXPECT_FALSE(state.Ready);
     ASSERT_TRUE(state.Failure);
     EXPECT_EQ(state.Failure->Kind, TFileFailure::NotEnoughSpace);
-    EXPECT_EQ(download.disk->created, std::vector<std::string>{});
+    EXPECT_EQ(disk->created, std::vector<std::string>{});
 }
 
 // The sink goes at once while its write hangs, and its thread, which tells
