@@ -6,6 +6,48 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+namespace {
+
+// The sinks' threads that are running, in the whole program.
+struct Threads {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+// Never destroyed: a thread may still end while the program ends.
+Threads& threads() {
+    static Threads* const all = new Threads;
+    return *all;
+}
+
+// Counts a sink's thread as running from before it starts until it is done
+// with its file, or until it could not start.
+class RunningThread {
+public:
+    RunningThread() {
+        const std::lock_guard lock(threads().mutex);
+        ++threads().running;
+    }
+    RunningThread(RunningThread&& other) noexcept
+        : counted_(std::exchange(other.counted_, false)) {}
+    RunningThread(const RunningThread&) = delete;
+    RunningThread& operator=(const RunningThread&) = delete;
+    ~RunningThread() {
+        if (!counted_)
+            return;
+        const std::lock_guard lock(threads().mutex);
+        --threads().running;
+        threads().ended.notify_all();
+    }
+
+private:
+    bool counted_ = true;
+};
+
+} // namespace
 
 // What the sink and its thread share; the thread keeps it as long as it runs.
 struct TDownloadSink::Shared {
@@ -30,7 +72,10 @@ struct TDownloadSink::Shared {
 TDownloadSink::TDownloadSink(std::unique_ptr<TDownloadFile> file, const std::string& name,
                              const TReleaseFile& expected, TWake& wake)
     : shared_(std::make_shared<Shared>(wake)) {
-    std::thread([shared = shared_, file = std::move(file), name, expected]() mutable {
+    // The thread's work is done once its callable, which holds the count,
+    // has gone with the file.
+    std::thread([running = RunningThread(), shared = shared_, file = std::move(file), name,
+                 expected]() mutable {
         std::optional<EDownloadError> failure;
         try {
             run(*shared, *file, name, expected);
@@ -47,6 +92,12 @@ TDownloadSink::TDownloadSink(std::unique_ptr<TDownloadFile> file, const std::str
         shared->state.Failure = std::move(failure);
         shared->tell();
     }).detach();
+}
+
+bool TDownloadSink::WaitForThreads(std::chrono::milliseconds most) {
+    Threads& all = threads();
+    std::unique_lock lock(all.mutex);
+    return all.ended.wait_for(lock, most, [&all] { return all.running == 0; });
 }
 
 TDownloadSink::~TDownloadSink() {

@@ -4,6 +4,7 @@
 #include "check/Wake.h"
 #include "version/UpdateInfo.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,14 @@ public:
     ~TDownloadSink();
     TDownloadSink(const TDownloadSink&) = delete;
     TDownloadSink& operator=(const TDownloadSink&) = delete;
+
+    // For a program about to end: waits, at most `most`, until the threads
+    // of the sinks that have gone have dropped their files and ended, so that
+    // a window closed during a download on a slow disk leaves no temporary
+    // file behind. False when a disk still holds one of them.
+    static bool WaitForThreads(std::chrono::milliseconds most);
+    // How long a program that ends waits so.
+    static constexpr std::chrono::seconds kEndWait{5};
 
     // Hands the bytes over, never waiting: false when as much waits as may.
     // Raises EDownloadError once the file has failed.

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxNotesCharacters = 2000;
 // dropped, and so are blank lines before the first line and after the last.
 // Empty when the text holds nothing else. Raises EConvertError, saying why,
 // for text that is not UTF-8, that holds a control character other than a tab
-// or a line end, or that is over the limits. Linear in the text's length.
+// or a line end, or a line or paragraph separator (U+2028, U+2029), or that is
+// over the limits. Linear in the text's length.
 std::string ReadNotes(std::string_view text);
 
 // The lines a check logs of kept notes: the first after "Notes:", each further

@@ -2,8 +2,8 @@
 
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
-#include "version/ReleaseNotes.h"
 #include "convert/Utf8.h"
+#include "version/ReleaseNotes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,9 +42,10 @@ std::string releaseAddress(std::string_view url) {
     const std::optional<std::u32string> characters = DecodeUtf8(url);
     if (!characters)
         throw EConvertError("the address in <url> is not UTF-8 text");
+    // The log shows a line or paragraph separator as a line break.
     if (std::any_of(characters->begin(), characters->end(),
-                    [](char32_t c) { return c < 0x20 || c == 0x7F; }))
-        throw EConvertError("the address in <url> holds a control character");
+                    [](char32_t c) { return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029; }))
+        throw EConvertError("the address in <url> holds a control character or a line break");
     return std::string(Utf8Prefix(url, TUpdateInfo::kMaxUrlLength));
 }
 

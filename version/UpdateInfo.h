@@ -54,10 +54,11 @@ using TUpdateInfoLog = std::vector<std::string>;
 // that cannot be converted raises EConvertError and leaves Info alone; so do a
 // <sha256> without a <size> or the other way round, a hash that is not 64
 // hexadecimal digits, a size that is not a decimal number, a url element that
-// is not UTF-8 or holds a control character, which the window could not show
-// as it is, and notes that ReadNotes refuses. A missing or empty version
-// element gives version 0.0.0.0; a missing url element an empty URL, a missing
-// notes element no notes. Linear in the text's length.
+// is not UTF-8 or holds a control character or a line or paragraph separator,
+// which the window could not show as it is, and notes that ReadNotes refuses.
+// A missing or empty version element gives version 0.0.0.0; a missing url
+// element an empty URL, a missing notes element no notes. Linear in the
+// text's length.
 std::optional<TUpdateInfoLog> ParseUpdateInfoText(std::string_view Text,
                                                   std::string_view SectionName,
                                                   const TDateSettings& dateSettings,

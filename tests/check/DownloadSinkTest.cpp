@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -154,14 +155,17 @@ TEST(DownloadSink, KeepsNoFileWhoseHashIsNotTheOneExpected) {
 }
 
 TEST(DownloadSink, RefusesAFileLargerThanTheDiskHasRoomForBeforeItIsMade) {
-    Download download("", 1001);
-    download.disk->freeSpace = 1000;
-    ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
-    const TDownloadSink::TState state = download.sink.State();
+    auto disk = std::make_shared<FakeDisk>();
+    // Before the sink's thread starts, which asks for the room first of all.
+    disk->freeSpace = 1000;
+    CountingWake wake;
+    TDownloadSink sink(std::make_unique<FakeFile>(disk), "setup.exe", {sha256(""), 1001}, wake);
+    ASSERT_TRUE(wake.WaitFor(sink, ended));
+    const TDownloadSink::TState state = sink.State();
     EXPECT_FALSE(state.Ready);
     ASSERT_TRUE(state.Failure);
     EXPECT_EQ(state.Failure->Kind, TFileFailure::NotEnoughSpace);
-    EXPECT_EQ(download.disk->created, std::vector<std::string>{});
+    EXPECT_EQ(disk->created, std::vector<std::string>{});
 }
 
 // The sink goes at once while its write hangs, and its thread, which tells
@@ -185,6 +189,34 @@ TEST(DownloadSink, GoesAtOnceWhileAWriteHangs) {
     EXPECT_TRUE(disk->WaitFor([&] { return disk->gone; }));
     EXPECT_EQ(disk->kept, std::vector<std::string>{});
     EXPECT_EQ(wake.Count(), wakes);
+}
+
+// A program that ends, its window closed during a download, waits for the
+// threads of the sinks it let go until their disks let them drop their files,
+// and no longer than it says.
+TEST(DownloadSink, AProgramThatEndsWaitsForTheFilesOfGoneSinksToGo) {
+    // The threads of other tests in this process end first.
+    ASSERT_TRUE(TDownloadSink::WaitForThreads(seconds(15)));
+    auto disk = std::make_shared<FakeDisk>();
+    disk->firstWriteHangs = true;
+    CountingWake wake;
+    auto sink = std::make_unique<TDownloadSink>(std::make_unique<FakeFile>(disk), "setup.exe",
+                                                TReleaseFile{sha256("bytes"), 5}, wake);
+    ASSERT_TRUE(wake.WaitFor(*sink, ready));
+    sink->Put("bytes");
+    ASSERT_TRUE(disk->WaitFor([&] { return disk->writeHangs; }));
+    sink.reset();
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(TDownloadSink::WaitForThreads(milliseconds(200)));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(200));
+    EXPECT_FALSE(disk->gone);
+    std::thread release([&disk] {
+        std::this_thread::sleep_for(milliseconds(100));
+        disk->Release();
+    });
+    EXPECT_TRUE(TDownloadSink::WaitForThreads(seconds(5)));
+    EXPECT_TRUE(disk->gone);
+    release.join();
 }
 
 } // namespace

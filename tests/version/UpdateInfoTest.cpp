@@ -315,8 +315,11 @@ TEST(ParseUpdateInfo, RefusesNotesThatAreNotPlainTextWithinTheLimits) {
          {std::string("caf\xE9"), std::string("\xC3\x28"), std::string("\xC0\xAF"),
           std::string("\xED\xA0\x80"), std::string("ends in half a character \xE4\xBF"),
           std::string("a \x1B[2J clear screen"), std::string("a\0b", 3), std::string("\x7F"),
-          std::string("\xC2\x9B"), std::string("a\fb"), repeated("é", 2001), twentyOneLines,
-          twentyWithBlankLines}) {
+          std::string("\xC2\x9B"), std::string("a\fb"),
+          // Line and paragraph separators, which the window's log shows as
+          // line breaks, unindented.
+          std::string("Bug fixes\u2029Download Verified"), std::string("a\u2028b"),
+          repeated("é", 2001), twentyOneLines, twentyWithBlankLines}) {
         TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, "old notes"};
         EXPECT_THROW(ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>1/1/2025</date><notes>" +
                                              element + "</notes>[/update]",
@@ -345,7 +348,8 @@ TEST(ParseUpdateInfo, RefusesAnAddressTheFieldCannotShowAsItIs) {
     for (const std::string& bytes :
          {std::string("\xFF"), std::string("\xC3"), std::string("\xC0\xAF"),
           std::string("\xED\xA0\x80"), std::string("a\0b", 3), std::string("\t"),
-          std::string("\r\n"), std::string("\x7F"), std::string(300, 'x') + "\x01"}) {
+          std::string("\r\n"), std::string("\x7F"), std::string("\u2028"), std::string("\u2029"),
+          std::string(300, 'x') + "\x01"}) {
         TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
         EXPECT_THROW(
             ParseUpdateInfoText(head + bytes + "</url>[/update]", "Update", dayMonthYear(), info),

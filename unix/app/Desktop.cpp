@@ -1,6 +1,7 @@
 #include "DesktopModule.h"
 #include "background/BackgroundCheck.h"
 #include "check/BuildSettings.h"
+#include "check/DownloadSink.h"
 #include "convert/DateTime.h"
 #include "unix/console/ConsoleCheck.h"
 #include "unix/net/EventLoopTimer.h"
@@ -118,9 +119,7 @@ int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
     return check.Run(address);
 }
 
-} // namespace
-
-int RunDesktop(int argc, char** argv, const TCommandLine& command) {
+int runMode(int argc, char** argv, const TCommandLine& command) {
     try {
         switch (command.Mode) {
         case TRunMode::Background:
@@ -135,4 +134,14 @@ int RunDesktop(int argc, char** argv, const TCommandLine& command) {
         std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
         return 1;
     }
+}
+
+} // namespace
+
+int RunDesktop(int argc, char** argv, const TCommandLine& command) {
+    const int status = runMode(argc, argv, command);
+    // A download that ended with the window removes its temporary file before
+    // the program ends, if its disk lets it soon.
+    TDownloadSink::WaitForThreads(TDownloadSink::kEndWait);
+    return status;
 }

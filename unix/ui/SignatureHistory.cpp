@@ -1,6 +1,7 @@
 #include "unix/ui/SignatureHistory.h"
 
 #include "check/BuildSettings.h"
+#include "unix/session/ConfigFolder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -64,16 +66,18 @@ void SignatureHistory::accept(const QString& record, std::int64_t timestamp) {
 }
 
 std::optional<TSignatureRecords> SignatureHistory::read() const {
-    QFile file(fileName_);
-    if (!file.exists())
-        return TSignatureRecords::Parse({});
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "The record of accepted signatures" << fileName_
-                             << "cannot be read:" << file.errorString();
+    // Read as the settings beside it are: a pipe or a device under the name
+    // would hold the check, or fill the memory, forever.
+    const QFileInfo file(fileName_);
+    std::optional<std::string> text;
+    try {
+        text = ConfigFolder(QFile::encodeName(file.path()).toStdString())
+                   .read(QFile::encodeName(file.fileName()).toStdString(), kMaxSize);
+    } catch (const std::system_error& error) {
+        qWarning().noquote() << "The record of accepted signatures cannot be read:" << error.what();
         return std::nullopt;
     }
-    const QByteArray text = file.readAll();
-    TSignatureRecords records = TSignatureRecords::Parse(text.toStdString());
+    TSignatureRecords records = TSignatureRecords::Parse(text.value_or(std::string()));
     if (!records.UnreadableLines().empty()) {
         QStringList numbers;
         for (const std::size_t line : records.UnreadableLines())

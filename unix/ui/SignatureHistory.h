@@ -3,6 +3,7 @@
 #include "trust/SignatureRecords.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,10 @@ private:
     // Says what is wrong with the file on standard error.
     std::optional<TSignatureRecords> read() const;
     void cannotKeep(const QString& why) const;
+
+    // A line for each address a user has checked: one far larger is not the
+    // program's.
+    static constexpr std::size_t kMaxSize = 1 << 20;
 
     QString fileName_;
 };

@@ -3,6 +3,7 @@
 #include "background/BackgroundCheck.h"
 #include "background/CommandLine.h"
 #include "check/BuildSettings.h"
+#include "check/DownloadSink.h"
 #include "windows/FailureReport.h"
 #include "windows/StandardOutput.h"
 #include "windows/Text.h"
@@ -84,7 +85,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (command.Mode != TRunMode::Window)
         AttachToParentConsole();
     try {
-        return run(command);
+        const int status = run(command);
+        // A download that ended with the window removes its temporary file
+        // before the program ends, if its disk lets it soon.
+        TDownloadSink::WaitForThreads(TDownloadSink::kEndWait);
+        return status;
     } catch (const std::exception& error) {
         const std::string why = std::string("The program cannot go on: ") + error.what();
         WriteDiagnostic(why);

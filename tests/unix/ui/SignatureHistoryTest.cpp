@@ -1,11 +1,18 @@
 #include "unix/ui/SignatureHistory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The record of accepted signatures as copies of the program share it.
@@ -16,6 +23,8 @@ private slots:
     void init();
     void neverMovesARecordBackwards();
     void copiesWritingAtOnceKeepTheNewest();
+    void takesNothingButAFileOfRecords_data();
+    void takesNothingButAFileOfRecords();
 
 private:
     QTemporaryDir scratch_;
@@ -24,8 +33,8 @@ private:
 
 void SignatureHistoryTest::init() {
     QVERIFY(scratch_.isValid());
-    file_ =
-        scratch_.filePath(QString("config %1/signatures.conf").arg(QTest::currentTestFunction()));
+    file_ = scratch_.filePath(QString("config %1 %2/signatures.conf")
+                                  .arg(QTest::currentTestFunction(), QTest::currentDataTag()));
 }
 
 // A copy started earlier has read the record; another has since kept a newer
@@ -57,6 +66,63 @@ void SignatureHistoryTest::copiesWritingAtOnceKeepTheNewest() {
         QCOMPARE(copy->readAllStandardError(), QByteArray());
     }
     QCOMPARE(SignatureHistory(file_).newest("http://example.com/update.txt"), 1011);
+}
+
+void SignatureHistoryTest::takesNothingButAFileOfRecords_data() {
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a file of over a MiB") << "large file";
+}
+
+// Something else than the program's small file under the record's name leaves
+// the check working at once: no record is read, none is written, and standard
+// error names the file.
+void SignatureHistoryTest::takesNothingButAFileOfRecords() {
+    QFETCH(QString, planted);
+    const QString address = "http://example.com/update.txt";
+    QVERIFY(QDir().mkpath(QFileInfo(file_).path()));
+    const QByteArray path = QFile::encodeName(file_);
+    QByteArray before;
+    if (planted == "pipe") {
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+    } else if (planted == "folder") {
+        QVERIFY(QDir().mkdir(file_));
+    } else {
+        before = (address + " = 100\n").toUtf8() + QByteArray(1 << 20, '#');
+        QFile large(file_);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QCOMPARE(large.write(before), before.size());
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(file_) + ".*"));
+    SignatureHistory history(file_);
+    auto newest = std::async(std::launch::async, [&] { return history.newest(address); });
+    if (newest.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A writer lets the waiting reader go, so that the test ends.
+        ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));
+        QFAIL("reading the record waits on what stands under its name");
+    }
+    QCOMPARE(newest.get(), std::nullopt);
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(file_) + ".*"));
+    auto accepted = std::async(std::launch::async, [&] { history.accept(address, 200); });
+    if (accepted.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));
+        QFAIL("keeping a record waits on what stands under its name");
+    }
+    struct stat status {};
+    QVERIFY(::lstat(path.constData(), &status) == 0);
+    if (planted == "pipe")
+        QVERIFY(S_ISFIFO(status.st_mode));
+    else if (planted == "folder")
+        QVERIFY(S_ISDIR(status.st_mode));
+    else {
+        QFile large(file_);
+        QVERIFY(large.open(QIODevice::ReadOnly));
+        QVERIFY(large.readAll() == before);
+    }
 }
 
 QTEST_GUILESS_MAIN(SignatureHistoryTest)
