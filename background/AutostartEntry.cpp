@@ -34,7 +34,7 @@ std::string escaped(const std::string& text) {
     return value;
 }
 
-// One argument of Exec, quoted whole as the specification allows for any
+// One argument of Exec, quoted whole as desktop entries allow for any
 // argument: a quote, a backquote, a dollar and a backslash escaped with a
 // backslash, and a percent sign doubled, as it would otherwise start a field
 // code. The string escapes apply after, so a backslash in the path is four in
