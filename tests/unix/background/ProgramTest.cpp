@@ -4,6 +4,7 @@
 #include "tests/check/FailureTable.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
+#include "unix/session/CheckLock.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -114,6 +115,8 @@ private slots:
     void aStartThatIsNotDueEndsBeforeAnyRequest();
     void aStartThatIsDueChecksTheBuiltInAddressAndNotifies();
     void copiesStartedTogetherNotifyOnce();
+    void aCopyThatFindsTheLockHeldEndsAtOnce();
+    void aClockSetBackMakesNoCheckAndWaitsAWholeInterval();
     void aCheckWhoseTimeCannotBeKeptShowsNothing();
 
 private:
@@ -262,6 +265,41 @@ void ProgramTest::copiesStartedTogetherNotifyOnce() {
     QCOMPARE(silent, kCopies - 1);
     QCOMPARE(notificationsOf(service), 1);
     QCOMPARE(proxy.connections(), 1);
+}
+
+void ProgramTest::aCopyThatFindsTheLockHeldEndsAtOnce() {
+    const QTemporaryDir config;
+    const QByteArray settings = "automatic-checks = true\n";
+    writeSettings(config.path(), settings);
+    CheckLock another((config.path() + "/" + BuildSettings::kName).toStdString());
+    QVERIFY(another.Take());
+    ScriptedServer proxy(scripts::answer("404 Not Found", ""));
+    const Run run =
+        runProgram({"--background"}, config.path(), QString::fromStdString(proxy.url("")));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString(kCheckUnderWay) + "\n");
+    QCOMPARE(proxy.connections(), 0);
+    QCOMPARE(settingsOf(config.path()), settings);
+}
+
+// As under faketime, a day ahead and then back: the time kept is later than
+// now, so now becomes it, and no check is made until a whole interval later.
+void ProgramTest::aClockSetBackMakesNoCheckAndWaitsAWholeInterval() {
+    const QTemporaryDir config;
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 25 * 3600;
+    writeSettings(config.path(), "automatic-checks = true\nlast-background-check = " +
+                                     QByteArray::number(later) + "\n");
+    ScriptedServer proxy(scripts::answer("404 Not Found", ""));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const Run run =
+        runProgram({"--background"}, config.path(), QString::fromStdString(proxy.url("")));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString::fromStdString(*DecideAtStart(true, later, before).Why) + "\n");
+    QCOMPARE(proxy.connections(), 0);
+    const QByteArray kept = settingsOf(config.path());
+    const qint64 reset =
+        kept.mid(kept.indexOf("last-background-check = ") + 24).trimmed().toLongLong();
+    QVERIFY2(reset >= before && reset <= QDateTime::currentSecsSinceEpoch(), kept.constData());
 }
 
 // The file system refuses to make the settings file larger than nothing, as a
