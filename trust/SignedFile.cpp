@@ -77,18 +77,29 @@ Hash hashOf(std::string_view content) {
     return hash;
 }
 
+// Who made the block, as far as the policy's keys tell.
+enum class Maker { OneOfTheKeys, Unreadable, Legacy, UnknownKey, NotMatching };
+
 // Whether the block was made by one of the keys, over its content and its
-// trusted comment. The key id and the global signature, which cost nothing
-// like the content's size, are held against each key first: a block no key
-// made costs no hash of the content, and the content is hashed once.
-bool madeByOneOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys) {
+// trusted comment; `keyId` is the one the block names, once it can be read.
+// The key id and the global signature, which cost nothing like the content's
+// size, are held against each key first: a block no key made costs no hash of
+// the content, and the content is hashed once.
+Maker makerOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys,
+              std::optional<TKeyId>& keyId) {
     // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
     constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
     const auto signature = DecodeBase64(block.signature, kSignatureSize);
     const auto global = DecodeBase64(block.globalSignature, crypto_sign_BYTES);
-    if (!signature || !global || (*signature)[0] != 'E' || (*signature)[1] != 'D')
-        return false;
-    const std::uint8_t* keyId = signature->data() + 2;
+    if (!signature || !global || (*signature)[0] != 'E')
+        return Maker::Unreadable;
+    // "Ed" signs the content itself, which a verifier must hold whole.
+    if ((*signature)[1] == 'd')
+        return Maker::Legacy;
+    if ((*signature)[1] != 'D')
+        return Maker::Unreadable;
+    keyId.emplace();
+    std::copy_n(signature->data() + 2, keyId->size(), keyId->begin());
     const std::uint8_t* signatureBytes = signature->data() + 10;
 
     // The global signature covers the signature and the trusted comment.
@@ -97,17 +108,67 @@ bool madeByOneOf(const SignatureBlock& block, const std::vector<TPublicKey>& key
                          block.trustedComment.end());
 
     std::optional<Hash> hash;
+    bool named = false;
     // A key id is only a hint: two keys may share one.
     for (const TPublicKey& key : keys) {
-        if (!std::equal(key.KeyId.begin(), key.KeyId.end(), keyId) ||
-            !verify(global->data(), signedComment.data(), signedComment.size(), key))
+        if (key.KeyId != *keyId)
+            continue;
+        named = true;
+        if (!verify(global->data(), signedComment.data(), signedComment.size(), key))
             continue;
         if (!hash)
             hash = hashOf(block.content);
         if (verify(signatureBytes, hash->data(), hash->size(), key))
-            return true;
+            return Maker::OneOfTheKeys;
     }
-    return false;
+    return named ? Maker::NotMatching : Maker::UnknownKey;
+}
+
+// The text as it stands, its control characters written \xNN: a name that
+// was signed is shown on a terminal.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
+}
+
+std::string keyIdsOf(const std::vector<TPublicKey>& keys) {
+    if (keys.empty())
+        return "no key";
+    std::string text = keys.size() == 1 ? "" : "any of ";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += (i == 0 ? "" : ", ") + KeyIdText(keys[i].KeyId);
+    return text;
+}
+
+std::string whyNotMade(Maker maker, const std::optional<TKeyId>& keyId,
+                       const std::vector<TPublicKey>& keys) {
+    switch (maker) {
+    case Maker::OneOfTheKeys:
+        break;
+    case Maker::Unreadable:
+        return "the signature cannot be read";
+    case Maker::Legacy:
+        return "the signature is of minisign's legacy kind, which signs the content itself: "
+               "only prehashed signatures are read";
+    case Maker::UnknownKey:
+        return "the signature was made with the key " + KeyIdText(*keyId) + ", not with " +
+               keyIdsOf(keys);
+    case Maker::NotMatching:
+        return "the file's content or its trusted comment changed after the key " +
+               KeyIdText(*keyId) + " signed it";
+    }
+    return {};
 }
 
 // The value of a "name:value" field of the trusted comment, whose fields are
@@ -172,35 +233,49 @@ std::string_view ContentBeforeSignature(std::string_view file) {
 }
 
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
+    const auto notValid = [](std::string why) {
+        return TVerifiedFile{TSignatureVerdict::NotValid, {}, {}, false, std::move(why)};
+    };
     if (sodium_init() < 0)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return notValid("the signature cannot be checked: libsodium did not start");
     SignatureBlock block;
     switch (findBlock(file, block)) {
     case BlockSearch::Missing:
-        return {TSignatureVerdict::Missing, {}, {}};
+        return {TSignatureVerdict::Missing, {}, {}, false, "the file has no signature"};
     case BlockSearch::Malformed:
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return notValid("the file's signature block cannot be read");
     case BlockSearch::Found:
         break;
     }
-    if (!madeByOneOf(block, policy.Keys))
-        return {TSignatureVerdict::NotValid, {}, {}};
+    std::optional<TKeyId> keyId;
+    const Maker maker = makerOf(block, policy.Keys, keyId);
+    if (maker != Maker::OneOfTheKeys)
+        return notValid(whyNotMade(maker, keyId, policy.Keys));
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
     if (!comment)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return notValid("the signature's trusted comment does not name the file and the time "
+                        "of signing");
     const std::int64_t signedAt = comment->timestamp;
-    const auto fail = [signedAt](TSignatureVerdict verdict) {
-        return TVerifiedFile{verdict, {}, signedAt};
+    const auto fail = [signedAt](TSignatureVerdict verdict, std::string why) {
+        return TVerifiedFile{verdict, {}, signedAt, false, std::move(why)};
     };
     if (comment->fileName != policy.FileName)
-        return fail(TSignatureVerdict::ForAnotherFile);
+        return fail(TSignatureVerdict::ForAnotherFile,
+                    "the signature is for the file " + shown(comment->fileName) +
+                        ", and this one was fetched as " + shown(policy.FileName));
     if (signedAt > policy.Now + kDay)
-        return fail(TSignatureVerdict::FromTheFuture);
+        return fail(TSignatureVerdict::FromTheFuture,
+                    "the signature was made more than a day ahead of this computer's clock");
     if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
-        return fail(TSignatureVerdict::Replayed);
+        return fail(TSignatureVerdict::Replayed,
+                    "the signature is older than one already accepted from this address");
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
-        return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, block.content, signedAt,
-            !policy.NewestAccepted || signedAt > *policy.NewestAccepted};
+        return fail(TSignatureVerdict::Expired,
+                    "the signature is older than " + std::to_string(policy.MaxAgeDays) + " days");
+    return {TSignatureVerdict::Verified,
+            block.content,
+            signedAt,
+            !policy.NewestAccepted || signedAt > *policy.NewestAccepted,
+            {}};
 }

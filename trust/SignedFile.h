@@ -49,6 +49,11 @@ struct TVerifiedFile {
     // Verified, and newer than the newest signature accepted from the address:
     // a time worth keeping.
     bool NewerThanAccepted = false;
+    // Why the file is not verified, for whoever must mend it, in one line
+    // that names what the check found: the key id that signed beside the ids
+    // of the policy's keys, the file name that was signed beside the one
+    // fetched. Empty when verified.
+    std::string Why;
 };
 
 // The line a check logs for the verdict: "Signature Verified", ...
