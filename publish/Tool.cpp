@@ -1,6 +1,7 @@
 #include "publish/Tool.h"
 
 #include "address/WebAddress.h"
+#include "check/DownloadFailure.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
@@ -15,18 +16,69 @@
 #include "version/ReleaseNotes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage:\n"
-    "  update-checker-publish write FILE --version V --url U [--date yyyy-MM-dd]\n"
+constexpr char kWriteUsage[] =
+    "usage: update-checker-publish write FILE --version V --url U [--date yyyy-MM-dd]\n"
     "                                    [--release PATH] [--notes PATH] [--section NAME]\n"
-    "  update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
-    "  update-checker-publish verify FILE|URL --public-key RW... [--public-key RW...]\n"
-    "                                    [--address URL] [--section NAME] [--max-age-days N]\n";
+    "Writes the program's section of the update-information file FILE, keeping the rest.\n"
+    "  --version V     the release's version: four numbers from 0 to 65535\n"
+    "  --url U         the http or https address the release is downloaded from\n"
+    "  --date D        the release's date, written yyyy-MM-dd (today when not given)\n"
+    "  --release PATH  the release file, whose SHA-256 and size are written\n"
+    "  --notes PATH    a UTF-8 text file of release notes\n"
+    "  --section NAME  the program's section (Update when not given)\n";
+
+constexpr char kSignUsage[] =
+    "usage: update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
+    "Signs FILE with minisign, replacing the signature it has.\n"
+    "  --key PATH      minisign's secret key, which only minisign reads\n"
+    "  --as NAME       the file's name as readers fetch it (its own name when not given)\n";
+
+constexpr char kVerifyUsage[] =
+    "usage: update-checker-publish verify FILE|URL --public-key KEY [--public-key KEY]\n"
+    "                                    [--address URL] [--section NAME] [--max-age-days N]\n"
+    "                                    [--download]\n"
+    "Reads FILE, or fetches URL, as a program built with the public keys reads it.\n"
+    "  --public-key KEY   minisign's public key: its RW... line, or its .pub file\n"
+    "  --address URL      the address readers fetch the file from (URL when not given)\n"
+    "  --section NAME     the program's section (Update when not given)\n"
+    "  --max-age-days N   the build's age limit for signatures\n"
+    "  --download         downloads the release the section names and checks its size\n"
+    "                     and SHA-256, keeping nothing\n";
+
+std::string usage() {
+    return std::string("update-checker-publish writes, signs and verifies a program's "
+                       "update-information file.\n") +
+           kWriteUsage + kSignUsage + kVerifyUsage +
+           "Each command's --help says more; update-checker-publish --help says this.\n";
+}
+
+// A usage error of a command: its usage goes with the message.
+class ECommandUsage : public EUsageError {
+public:
+    ECommandUsage(const EUsageError& error, const char* usage)
+        : EUsageError(error.what()), Usage(usage) {}
+
+    const char* Usage;
+};
+
+// The command's arguments; its usage goes with a usage error.
+TArguments argumentsOf(const std::vector<std::string>& words, const char* usage,
+                       const std::vector<std::string>& options,
+                       const std::vector<std::string>& repeated = {},
+                       const std::vector<std::string>& flags = {}) {
+    try {
+        return TArguments(words, options, repeated, flags);
+    } catch (const EUsageError& error) {
+        throw ECommandUsage(error, usage);
+    }
+}
 
 // The program's own section, as the program names it.
 constexpr char kSection[] = "Update";
@@ -41,18 +93,18 @@ std::string today() {
 
 // The release file's SHA-256 and size, read once, a piece at a time.
 TReleaseFile releaseFile(const std::string& name) {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in)
-        throw ERefusal("the release file " + name + " cannot be read");
+    const std::string what = "the release file " + name;
+    std::ifstream in = OpenToRead(PathOf(name), what);
     TSha256 hash;
     std::string piece(1 << 20, '\0');
     std::uint64_t size = 0;
+    errno = 0;
     while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
         hash.Update(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
         size += static_cast<std::uint64_t>(in.gcount());
     }
     if (!in.eof())
-        throw ERefusal("the release file " + name + " cannot be read");
+        throw ERefusal(what + " cannot be read: " + SystemWords());
     return {hash.HexDigest(), size};
 }
 
@@ -72,19 +124,32 @@ std::string releaseNotes(const std::string& name) {
     }
 }
 
-std::string onlyWord(const TArguments& arguments, const char* what) {
+std::string onlyWord(const TArguments& arguments, const char* what, const char* usage) {
     if (arguments.Words().size() != 1)
-        throw EUsageError(std::string("one ") + what + " is needed");
+        throw ECommandUsage(EUsageError(std::string("one ") + what + " is needed"), usage);
     return arguments.Words().front();
 }
 
+std::string required(const TArguments& arguments, const std::string& name, const char* usage) {
+    try {
+        return arguments.Required(name);
+    } catch (const EUsageError& error) {
+        throw ECommandUsage(error, usage);
+    }
+}
+
 int write(const std::vector<std::string>& words, std::ostream& out) {
-    const TArguments arguments(words, {"version", "url", "date", "release", "notes", "section"});
-    const std::string file = onlyWord(arguments, "FILE");
+    const TArguments arguments =
+        argumentsOf(words, kWriteUsage, {"version", "url", "date", "release", "notes", "section"});
+    if (arguments.Flag("help")) {
+        out << kWriteUsage;
+        return 0;
+    }
+    const std::string file = onlyWord(arguments, "FILE", kWriteUsage);
     TSection section{arguments.Option("section").value_or(kSection),
-                     arguments.Required("version"),
+                     required(arguments, "version", kWriteUsage),
                      arguments.Option("date").value_or(today()),
-                     arguments.Required("url"),
+                     required(arguments, "url", kWriteUsage),
                      {},
                      {}};
     CheckSection(section);
@@ -110,9 +175,13 @@ int write(const std::vector<std::string>& words, std::ostream& out) {
 }
 
 int sign(const std::vector<std::string>& words, const TToolServices& services, std::ostream& out) {
-    const TArguments arguments(words, {"key", "as"});
-    const std::string file = onlyWord(arguments, "FILE");
-    const std::string key = arguments.Required("key");
+    const TArguments arguments = argumentsOf(words, kSignUsage, {"key", "as"});
+    if (arguments.Flag("help")) {
+        out << kSignUsage;
+        return 0;
+    }
+    const std::string file = onlyWord(arguments, "FILE", kSignUsage);
+    const std::string key = required(arguments, "key", kSignUsage);
     const std::string name = arguments.Option("as").value_or(TextOf(PathOf(file).filename()));
     const std::optional<std::string> text = ReadFile(PathOf(file));
     if (!text)
@@ -147,31 +216,107 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     return 0;
 }
 
+// minisign's .pub file holds two lines: an untrusted comment, and the key.
+constexpr std::size_t kMostPublicKeyFileSize = 4096;
+
+// The keys of a file that a --public-key names: minisign's .pub file.
+std::vector<TPublicKey> publicKeyFile(const std::string& name) {
+    const std::string text = ReadFile(PathOf(name), kMostPublicKeyFileSize).value_or("");
+    std::string_view lines = text;
+    if (lines.starts_with("\xEF\xBB\xBF"))
+        lines.remove_prefix(3);
+    const auto takeLine = [&lines] {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        return line;
+    };
+    const std::string_view comment = takeLine();
+    const std::string_view key = takeLine();
+    if (comment.starts_with("untrusted comment:") &&
+        comment.find("secret key") != std::string_view::npos)
+        throw ERefusal(name + " is minisign's secret key: verify takes the public key, the .pub "
+                              "file beside it");
+    const auto parsed = ParsePublicKey(key);
+    if (!comment.starts_with("untrusted comment:") || !parsed ||
+        lines.find_first_not_of("\r\n") != std::string_view::npos)
+        throw ERefusal(name + " is not minisign's .pub file: an untrusted comment, then the public "
+                              "key's RW... line");
+    return {*parsed};
+}
+
+// The keys of a --public-key: the RW... line itself, or the .pub file that holds it.
+std::vector<TPublicKey> publicKeys(const std::string& value) {
+    if (const auto parsed = ParsePublicKeys(value); parsed && !parsed->empty())
+        return *parsed;
+    std::error_code error;
+    if (value.empty() ||
+        !std::filesystem::exists(std::filesystem::symlink_status(PathOf(value), error)))
+        throw ERefusal("'" + value +
+                       "' is not a minisign public key (the RW... line of its .pub file), nor a "
+                       "file");
+    return publicKeyFile(value);
+}
+
+// The release downloaded as readers download it, against the section's size
+// and SHA-256; true when they match.
+bool checkDownload(const TUpdateInfo& info, const TToolServices& services, std::ostream& out) {
+    if (!info.File) {
+        out << "download: not checked: the section gives no <sha256> and <size> to hold the "
+               "release against\ndownload verified: no\n";
+        return false;
+    }
+    const TWebAddress address = DownloadAddress(info.URL).value();
+    out << "download: " << address.Shown() << "\n";
+    const TReleaseDownload download = services.Download(address, *info.File);
+    const bool verified = download.Outcome == TDownload::TOutcome::Verified;
+    if (verified)
+        out << "download: " << info.File->Size << " bytes, SHA-256 " << info.File->Sha256
+            << ": the section's\n";
+    else
+        out << "download: " << download.Why << "\n";
+    out << "a reader logs:\n  Begin Download ...\n";
+    for (const std::string& line : download.Log)
+        out << "  " << line << "\n";
+    out << "download verified: " << (verified ? "yes" : "no") << "\n";
+    return verified;
+}
+
 int verify(const std::vector<std::string>& words, const TToolServices& services,
            std::ostream& out) {
-    const TArguments arguments(words, {"address", "section", "max-age-days"}, {"public-key"});
-    const std::string source = onlyWord(arguments, "FILE or URL");
+    const TArguments arguments = argumentsOf(
+        words, kVerifyUsage, {"address", "section", "max-age-days"}, {"public-key"}, {"download"});
+    if (arguments.Flag("help")) {
+        out << kVerifyUsage;
+        return 0;
+    }
+    const std::string source = onlyWord(arguments, "FILE or URL", kVerifyUsage);
     std::vector<TPublicKey> keys;
     for (const std::string& key : arguments.Options("public-key")) {
-        const auto parsed = ParsePublicKeys(key);
-        if (!parsed || parsed->empty())
-            throw ERefusal("'" + key +
-                           "' is not a minisign public key (the RW... line of its .pub "
-                           "file)");
-        keys.insert(keys.end(), parsed->begin(), parsed->end());
+        const std::vector<TPublicKey> given = publicKeys(key);
+        keys.insert(keys.end(), given.begin(), given.end());
     }
     if (keys.empty())
-        throw EUsageError("--public-key is needed");
+        throw ECommandUsage(EUsageError("--public-key is needed"), kVerifyUsage);
     std::string file;
     const bool fetched = DownloadAddress(source).has_value();
     if (fetched) {
         // Named without a user name and password, which stay private.
         const std::string shown = ReadWebAddress(source).Shown();
+        TFetched response;
         try {
-            file = services.Fetch(source);
+            response = services.Fetch(source);
         } catch (const EHTTPError& error) {
             throw ERefusal("fetching " + shown + " failed: " + error.what());
         }
+        // The program would read the page of an error as it reads the file,
+        // and log only that it has no signature or no section.
+        if (response.Status < 200 || response.Status > 299)
+            throw ERefusal("fetching " + shown +
+                           " failed: " + FailureWords(THTTPStatus{response.Status}));
+        file = std::move(response.Body);
         out << "fetched " << shown << ": " << file.size() << " bytes\n";
     } else {
         const std::optional<std::string> read = ReadFile(PathOf(source));
@@ -193,12 +338,17 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
     if (const auto days = arguments.Option("max-age-days")) {
         if (days->empty() || days->size() > 5 ||
             days->find_first_not_of("0123456789") != std::string::npos)
-            throw EUsageError("--max-age-days takes a number of days");
+            throw ECommandUsage(EUsageError("--max-age-days takes a number of days"), kVerifyUsage);
         maxAgeDays = std::stoi(*days);
     }
     const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
                            SecondsSinceEpoch(), maxAgeDays};
-    return VerifyFile(file, reading, out) ? 0 : 1;
+    const std::optional<TUpdateInfo> info = VerifyFile(file, reading, out);
+    if (!info)
+        return 1;
+    if (arguments.Flag("download") && !checkDownload(*info, services, out))
+        return 1;
+    return 0;
 }
 
 } // namespace
@@ -210,6 +360,10 @@ int RunTool(const std::vector<std::string>& arguments, const TToolServices& serv
             throw EUsageError("a command is needed");
         const std::string& command = arguments.front();
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "--help") {
+            out << usage();
+            return 0;
+        }
         if (command == "write")
             return write(rest, out);
         if (command == "sign")
@@ -217,8 +371,11 @@ int RunTool(const std::vector<std::string>& arguments, const TToolServices& serv
         if (command == "verify")
             return verify(rest, services, out);
         throw EUsageError("no command " + command);
+    } catch (const ECommandUsage& error) {
+        err << "update-checker-publish: " << error.what() << "\n" << error.Usage;
+        return 2;
     } catch (const EUsageError& error) {
-        err << "update-checker-publish: " << error.what() << "\n" << kUsage;
+        err << "update-checker-publish: " << error.what() << "\n" << usage();
         return 2;
     } catch (const ERefusal& error) {
         err << "update-checker-publish: " << error.what() << "\n";
