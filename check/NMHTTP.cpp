@@ -11,8 +11,8 @@ void TNMHTTP::Get(const std::string& url) {
     if (InputFileMode || OutputFileMode)
         throw EHTTPError(THTTPFailure::Other, "only in-memory transfers are supported");
     body_.clear();
-    status_ = 0;
     why_.clear();
+    status_ = 0;
     try {
         address_ = ParseWebAddress(url);
     } catch (const EAddressError& error) {

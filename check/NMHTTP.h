@@ -53,12 +53,12 @@ public:
 
     // The bytes of the last response after its header, unconverted.
     const std::string& Body() const { return body_; }
-    // The status of the last Get's final response; 0 when it had none.
-    long Status() const { return status_; }
     // The address the last Get fetched, as it was read.
     const TWebAddress& Address() const { return address_; }
     // Why the last Get raised; None when it returned.
     THTTPFailure Failure() const { return failure_; }
+    // The status of the last Get's final response; 0 when it had none.
+    long Status() const { return status_; }
 
 private:
     void HostResolved() override;

@@ -124,53 +124,6 @@ Maker makerOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys,
     return named ? Maker::NotMatching : Maker::UnknownKey;
 }
 
-// The text as it stands, its control characters written \xNN: a name that
-// was signed is shown on a terminal.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
-            continue;
-        }
-        constexpr char kDigits[] = "0123456789ABCDEF";
-        out += "\\x";
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0xF];
-    }
-    return out;
-}
-
-std::string keyIdsOf(const std::vector<TPublicKey>& keys) {
-    if (keys.empty())
-        return "no key";
-    std::string text = keys.size() == 1 ? "" : "any of ";
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        text += (i == 0 ? "" : ", ") + KeyIdText(keys[i].KeyId);
-    return text;
-}
-
-std::string whyNotMade(Maker maker, const std::optional<TKeyId>& keyId,
-                       const std::vector<TPublicKey>& keys) {
-    switch (maker) {
-    case Maker::OneOfTheKeys:
-        break;
-    case Maker::Unreadable:
-        return "the signature cannot be read";
-    case Maker::Legacy:
-        return "the signature is of minisign's legacy kind, which signs the content itself: "
-               "only prehashed signatures are read";
-    case Maker::UnknownKey:
-        return "the signature was made with the key " + KeyIdText(*keyId) + ", not with " +
-               keyIdsOf(keys);
-    case Maker::NotMatching:
-        return "the file's content or its trusted comment changed after the key " +
-               KeyIdText(*keyId) + " signed it";
-    }
-    return {};
-}
-
 // The value of a "name:value" field of the trusted comment, whose fields are
 // separated by tabs.
 std::optional<std::string_view> field(std::string_view comment, std::string_view name) {
@@ -205,6 +158,80 @@ std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
     return TrustedComment{*fileName, value};
 }
 
+// A name as standard error may show it, whatever the file holds: printable
+// ASCII as it is, every other byte as \xNN, at most kShownBytes of it.
+std::string shown(std::string_view name) {
+    constexpr std::size_t kShownBytes = 100;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "'";
+    for (const char c : name.substr(0, kShownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '\'') {
+            text += c;
+            continue;
+        }
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+    return text + (name.size() > kShownBytes ? "'..." : "'");
+}
+
+// A span of time in the largest whole unit it fills: "3 days", "1 hour".
+std::string span(std::int64_t seconds) {
+    const struct {
+        std::int64_t size;
+        const char* name;
+    } units[] = {{kDay, "day"}, {60 * 60, "hour"}, {60, "minute"}, {1, "second"}};
+    for (const auto& unit : units) {
+        const std::int64_t count = seconds / unit.size;
+        if (count > 0 || unit.size == 1)
+            return std::to_string(count) + " " + unit.name + (count == 1 ? "" : "s");
+    }
+    return {};
+}
+
+TVerifiedFile refused(TSignatureVerdict verdict, std::string why,
+                      std::optional<std::int64_t> signedAt = std::nullopt) {
+    TVerifiedFile file;
+    file.Verdict = verdict;
+    file.Timestamp = signedAt;
+    file.Why = std::move(why);
+    return file;
+}
+
+// The key ids as minisign prints them: "E5355638FBE7A28D", "any of A, B".
+std::string keyIdsOf(const std::vector<TPublicKey>& keys) {
+    if (keys.empty())
+        return "no key";
+    std::string text = keys.size() == 1 ? "" : "any of ";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += (i == 0 ? "" : ", ") + KeyIdText(keys[i].KeyId);
+    return text;
+}
+
+// Why no key of the policy's made the block: the key id it names beside
+// theirs, so that a publisher sees which key pair signed it.
+std::string whyNotMade(Maker maker, const std::optional<TKeyId>& keyId,
+                       const std::vector<TPublicKey>& keys) {
+    switch (maker) {
+    case Maker::OneOfTheKeys:
+        break;
+    case Maker::Unreadable:
+        return "the signature cannot be read";
+    case Maker::Legacy:
+        return "the signature is of minisign's legacy kind, which signs the content itself: "
+               "only prehashed signatures are read";
+    case Maker::UnknownKey:
+        return "the signature was made with the key " + KeyIdText(*keyId) + ", not with " +
+               keyIdsOf(keys);
+    case Maker::NotMatching:
+        return "the file's content or its trusted comment changed after the key " +
+               KeyIdText(*keyId) + " signed it";
+    }
+    return {};
+}
+
 } // namespace
 
 const char* VerdictLine(TSignatureVerdict verdict) {
@@ -233,49 +260,52 @@ std::string_view ContentBeforeSignature(std::string_view file) {
 }
 
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
-    const auto notValid = [](std::string why) {
-        return TVerifiedFile{TSignatureVerdict::NotValid, {}, {}, false, std::move(why)};
-    };
+    using enum TSignatureVerdict;
     if (sodium_init() < 0)
-        return notValid("the signature cannot be checked: libsodium did not start");
+        return refused(NotValid, "the library that verifies signatures could not start");
     SignatureBlock block;
     switch (findBlock(file, block)) {
     case BlockSearch::Missing:
-        return {TSignatureVerdict::Missing, {}, {}, false, "the file has no signature"};
+        return refused(Missing, "the file is not signed: it ends in no signature block");
     case BlockSearch::Malformed:
-        return notValid("the file's signature block cannot be read");
+        return refused(NotValid, "the signature block the file ends in cannot be read");
     case BlockSearch::Found:
         break;
     }
     std::optional<TKeyId> keyId;
-    const Maker maker = makerOf(block, policy.Keys, keyId);
-    if (maker != Maker::OneOfTheKeys)
-        return notValid(whyNotMade(maker, keyId, policy.Keys));
+    if (const Maker maker = makerOf(block, policy.Keys, keyId); maker != Maker::OneOfTheKeys)
+        return refused(NotValid, whyNotMade(maker, keyId, policy.Keys));
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
     if (!comment)
-        return notValid("the signature's trusted comment does not name the file and the time "
-                        "of signing");
+        return refused(NotValid, "the signature's trusted comment does not give the file's name "
+                                 "and the time of signing");
     const std::int64_t signedAt = comment->timestamp;
-    const auto fail = [signedAt](TSignatureVerdict verdict, std::string why) {
-        return TVerifiedFile{verdict, {}, signedAt, false, std::move(why)};
-    };
     if (comment->fileName != policy.FileName)
-        return fail(TSignatureVerdict::ForAnotherFile,
-                    "the signature is for the file " + shown(comment->fileName) +
-                        ", and this one was fetched as " + shown(policy.FileName));
+        return refused(ForAnotherFile,
+                       "it was signed for " + shown(comment->fileName) + ", not for " +
+                           shown(policy.FileName) + ", the file fetched",
+                       signedAt);
     if (signedAt > policy.Now + kDay)
-        return fail(TSignatureVerdict::FromTheFuture,
-                    "the signature was made more than a day ahead of this computer's clock");
+        return refused(FromTheFuture,
+                       "it was signed " + span(signedAt - policy.Now) +
+                           " ahead of this computer's clock; a day ahead is the most believed",
+                       signedAt);
     if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
-        return fail(TSignatureVerdict::Replayed,
-                    "the signature is older than one already accepted from this address");
+        return refused(Replayed,
+                       "it was signed " + span(*policy.NewestAccepted - signedAt) +
+                           " before a signature already accepted from this address: an older "
+                           "file served again",
+                       signedAt);
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
-        return fail(TSignatureVerdict::Expired,
-                    "the signature is older than " + std::to_string(policy.MaxAgeDays) + " days");
-    return {TSignatureVerdict::Verified,
-            block.content,
-            signedAt,
-            !policy.NewestAccepted || signedAt > *policy.NewestAccepted,
-            {}};
+        return refused(Expired,
+                       "it was signed " + span(policy.Now - signedAt) + " ago, longer than the " +
+                           span(std::int64_t{policy.MaxAgeDays} * kDay) + " believed",
+                       signedAt);
+    TVerifiedFile verified;
+    verified.Verdict = Verified;
+    verified.Content = block.content;
+    verified.Timestamp = signedAt;
+    verified.NewerThanAccepted = !policy.NewestAccepted || signedAt > *policy.NewestAccepted;
+    return verified;
 }

@@ -62,7 +62,7 @@ TEST(Verify, ReadsAsAProgramBuiltWithTheKeyReads) {
          {},
          0,
          "  SHA-256:9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"},
-        {"unsigned.txt", {}, 1, "signature: Signature Missing\nwhy: the file has no signature\n"},
+        {"unsigned.txt", {}, 1, "signature: Signature Missing\nwhy: the file is not signed"},
         {"other-key.txt", {}, 1, "signature: Signature Not Valid"},
         {"other-key.txt",
          {},
@@ -78,8 +78,8 @@ TEST(Verify, ReadsAsAProgramBuiltWithTheKeyReads) {
         {"another-file.txt",
          {},
          1,
-         "why: the signature is for the file setup.txt, and this one was fetched as "
-         "update.txt\nto mend: sign it again with --as update.txt,"},
+         "why: it was signed for 'setup.txt', not for 'update.txt', the file fetched\n"
+         "to mend: sign it again with --as update.txt, the name readers fetch it as\n"},
         {"from-the-future.txt", {}, 1, "signature: Signature From The Future"},
         {"old.txt", {"--max-age-days", "30"}, 1, "signature: Signature Expired"},
         {"old.txt", {}, 0, "believed: yes"},

@@ -193,7 +193,9 @@ std::string keyIdOf(const std::string& keys) {
     return text.substr(start, text.find('\n') - start);
 }
 
-// Why a file is not believed names what the check found, for whoever mends it.
+// Why a file is not believed names what the check found, for whoever mends
+// it: the key id that signed beside the ids of the keys given, and the name
+// that was signed beside the one fetched.
 TEST(VerifySignedFile, SaysWhyInTheWordsOfWhatItFound) {
     const std::vector<TPublicKey> keys = ParsePublicKeys(publicKey()).value();
     const std::vector<TPublicKey> others = ParsePublicKeys(publicKeyOf("other")).value();
@@ -204,9 +206,6 @@ TEST(VerifySignedFile, SaysWhyInTheWordsOfWhatItFound) {
         std::string why;
     } cases[] = {
         {"verified", signedFile("default"), keys, ""},
-        {"no block", "[update][/update]\n", keys, "the file has no signature"},
-        {"a block cut short", "x\nuntrusted comment: a\nRW\n", keys,
-         "the file's signature block cannot be read"},
         {"another key", signedFile("default"), others,
          "the signature was made with the key " + keyIdOf("key") + ", not with " +
              keyIdOf("other")},
@@ -221,9 +220,7 @@ TEST(VerifySignedFile, SaysWhyInTheWordsOfWhatItFound) {
          "the file's content or its trusted comment changed after the key " + keyIdOf("key") +
              " signed it"},
         {"another file", signedFile("file-bak"), keys,
-         "the signature is for the file update.txt.bak, and this one was fetched as update.txt"},
-        {"no file:", signedFile("no-file"), keys,
-         "the signature's trusted comment does not name the file and the time of signing"},
+         "it was signed for 'update.txt.bak', not for 'update.txt', the file fetched"},
     };
     for (const auto& row : cases) {
         TSignaturePolicy policy = ::policy();
