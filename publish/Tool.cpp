@@ -8,6 +8,7 @@
 #include "convert/DateTime.h"
 #include "publish/Arguments.h"
 #include "publish/Files.h"
+#include "publish/GivenPublicKeys.h"
 #include "publish/Refusal.h"
 #include "publish/Section.h"
 #include "publish/Verification.h"
@@ -59,25 +60,15 @@ std::string usage() {
            "Each command's --help says more; update-checker-publish --help says this.\n";
 }
 
-// A usage error of a command: its usage goes with the message.
-class ECommandUsage : public EUsageError {
-public:
-    ECommandUsage(const EUsageError& error, const char* usage)
-        : EUsageError(error.what()), Usage(usage) {}
-
-    const char* Usage;
-};
-
-// The command's arguments; its usage goes with a usage error.
-TArguments argumentsOf(const std::vector<std::string>& words, const char* usage,
-                       const std::vector<std::string>& options,
-                       const std::vector<std::string>& repeated = {},
-                       const std::vector<std::string>& flags = {}) {
-    try {
-        return TArguments(words, options, repeated, flags);
-    } catch (const EUsageError& error) {
-        throw ECommandUsage(error, usage);
-    }
+// The usage of each command, for its --help and its usage errors.
+const char* usageOf(const std::string& command) {
+    if (command == "write")
+        return kWriteUsage;
+    if (command == "sign")
+        return kSignUsage;
+    if (command == "verify")
+        return kVerifyUsage;
+    return nullptr;
 }
 
 // The program's own section, as the program names it.
@@ -124,32 +115,23 @@ std::string releaseNotes(const std::string& name) {
     }
 }
 
-std::string onlyWord(const TArguments& arguments, const char* what, const char* usage) {
+std::string onlyWord(const TArguments& arguments, const char* what) {
     if (arguments.Words().size() != 1)
-        throw ECommandUsage(EUsageError(std::string("one ") + what + " is needed"), usage);
+        throw EUsageError(std::string("one ") + what + " is needed");
     return arguments.Words().front();
 }
 
-std::string required(const TArguments& arguments, const std::string& name, const char* usage) {
-    try {
-        return arguments.Required(name);
-    } catch (const EUsageError& error) {
-        throw ECommandUsage(error, usage);
-    }
-}
-
 int write(const std::vector<std::string>& words, std::ostream& out) {
-    const TArguments arguments =
-        argumentsOf(words, kWriteUsage, {"version", "url", "date", "release", "notes", "section"});
+    const TArguments arguments(words, {"version", "url", "date", "release", "notes", "section"});
     if (arguments.Flag("help")) {
-        out << kWriteUsage;
+        out << usageOf("write");
         return 0;
     }
-    const std::string file = onlyWord(arguments, "FILE", kWriteUsage);
+    const std::string file = onlyWord(arguments, "FILE");
     TSection section{arguments.Option("section").value_or(kSection),
-                     required(arguments, "version", kWriteUsage),
+                     arguments.Required("version"),
                      arguments.Option("date").value_or(today()),
-                     required(arguments, "url", kWriteUsage),
+                     arguments.Required("url"),
                      {},
                      {}};
     CheckSection(section);
@@ -175,13 +157,13 @@ int write(const std::vector<std::string>& words, std::ostream& out) {
 }
 
 int sign(const std::vector<std::string>& words, const TToolServices& services, std::ostream& out) {
-    const TArguments arguments = argumentsOf(words, kSignUsage, {"key", "as"});
+    const TArguments arguments(words, {"key", "as"});
     if (arguments.Flag("help")) {
-        out << kSignUsage;
+        out << usageOf("sign");
         return 0;
     }
-    const std::string file = onlyWord(arguments, "FILE", kSignUsage);
-    const std::string key = required(arguments, "key", kSignUsage);
+    const std::string file = onlyWord(arguments, "FILE");
+    const std::string key = arguments.Required("key");
     const std::string name = arguments.Option("as").value_or(TextOf(PathOf(file).filename()));
     const std::optional<std::string> text = ReadFile(PathOf(file));
     if (!text)
@@ -216,50 +198,6 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     return 0;
 }
 
-// minisign's .pub file holds two lines: an untrusted comment, and the key.
-constexpr std::size_t kMostPublicKeyFileSize = 4096;
-
-// The keys of a file that a --public-key names: minisign's .pub file.
-std::vector<TPublicKey> publicKeyFile(const std::string& name) {
-    const std::string text = ReadFile(PathOf(name), kMostPublicKeyFileSize).value_or("");
-    std::string_view lines = text;
-    if (lines.starts_with("\xEF\xBB\xBF"))
-        lines.remove_prefix(3);
-    const auto takeLine = [&lines] {
-        const std::size_t end = std::min(lines.find('\n'), lines.size());
-        std::string_view line = lines.substr(0, end);
-        lines.remove_prefix(std::min(end + 1, lines.size()));
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        return line;
-    };
-    const std::string_view comment = takeLine();
-    const std::string_view key = takeLine();
-    if (comment.starts_with("untrusted comment:") &&
-        comment.find("secret key") != std::string_view::npos)
-        throw ERefusal(name + " is minisign's secret key: verify takes the public key, the .pub "
-                              "file beside it");
-    const auto parsed = ParsePublicKey(key);
-    if (!comment.starts_with("untrusted comment:") || !parsed ||
-        lines.find_first_not_of("\r\n") != std::string_view::npos)
-        throw ERefusal(name + " is not minisign's .pub file: an untrusted comment, then the public "
-                              "key's RW... line");
-    return {*parsed};
-}
-
-// The keys of a --public-key: the RW... line itself, or the .pub file that holds it.
-std::vector<TPublicKey> publicKeys(const std::string& value) {
-    if (const auto parsed = ParsePublicKeys(value); parsed && !parsed->empty())
-        return *parsed;
-    std::error_code error;
-    if (value.empty() ||
-        !std::filesystem::exists(std::filesystem::symlink_status(PathOf(value), error)))
-        throw ERefusal("'" + value +
-                       "' is not a minisign public key (the RW... line of its .pub file), nor a "
-                       "file");
-    return publicKeyFile(value);
-}
-
 // The release downloaded as readers download it, against the section's size
 // and SHA-256; true when they match.
 bool checkDownload(const TUpdateInfo& info, const TToolServices& services, std::ostream& out) {
@@ -286,20 +224,20 @@ bool checkDownload(const TUpdateInfo& info, const TToolServices& services, std::
 
 int verify(const std::vector<std::string>& words, const TToolServices& services,
            std::ostream& out) {
-    const TArguments arguments = argumentsOf(
-        words, kVerifyUsage, {"address", "section", "max-age-days"}, {"public-key"}, {"download"});
+    const TArguments arguments(words, {"address", "section", "max-age-days"}, {"public-key"},
+                               {"download"});
     if (arguments.Flag("help")) {
-        out << kVerifyUsage;
+        out << usageOf("verify");
         return 0;
     }
-    const std::string source = onlyWord(arguments, "FILE or URL", kVerifyUsage);
+    const std::string source = onlyWord(arguments, "FILE or URL");
     std::vector<TPublicKey> keys;
     for (const std::string& key : arguments.Options("public-key")) {
-        const std::vector<TPublicKey> given = publicKeys(key);
+        const std::vector<TPublicKey> given = GivenPublicKeys(key);
         keys.insert(keys.end(), given.begin(), given.end());
     }
     if (keys.empty())
-        throw ECommandUsage(EUsageError("--public-key is needed"), kVerifyUsage);
+        throw EUsageError("--public-key is needed");
     std::string file;
     const bool fetched = DownloadAddress(source).has_value();
     if (fetched) {
@@ -338,7 +276,7 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
     if (const auto days = arguments.Option("max-age-days")) {
         if (days->empty() || days->size() > 5 ||
             days->find_first_not_of("0123456789") != std::string::npos)
-            throw ECommandUsage(EUsageError("--max-age-days takes a number of days"), kVerifyUsage);
+            throw EUsageError("--max-age-days takes a number of days");
         maxAgeDays = std::stoi(*days);
     }
     const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
@@ -355,10 +293,10 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
 
 int RunTool(const std::vector<std::string>& arguments, const TToolServices& services,
             std::ostream& out, std::ostream& err) {
+    const std::string command = arguments.empty() ? "" : arguments.front();
     try {
         if (arguments.empty())
             throw EUsageError("a command is needed");
-        const std::string& command = arguments.front();
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
         if (command == "--help") {
             out << usage();
@@ -371,11 +309,10 @@ int RunTool(const std::vector<std::string>& arguments, const TToolServices& serv
         if (command == "verify")
             return verify(rest, services, out);
         throw EUsageError("no command " + command);
-    } catch (const ECommandUsage& error) {
-        err << "update-checker-publish: " << error.what() << "\n" << error.Usage;
-        return 2;
     } catch (const EUsageError& error) {
-        err << "update-checker-publish: " << error.what() << "\n" << usage();
+        const char* commandUsage = usageOf(command);
+        err << "update-checker-publish: " << error.what() << "\n"
+            << (commandUsage ? commandUsage : usage());
         return 2;
     } catch (const ERefusal& error) {
         err << "update-checker-publish: " << error.what() << "\n";
