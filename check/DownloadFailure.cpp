@@ -67,6 +67,10 @@ std::string words(TFileFailure failure) {
 
 } // namespace
 
+std::string FailureWords(const TDownloadFailure& failure) {
+    return std::visit([](auto kind) { return words(kind); }, failure);
+}
+
 std::string ReasonLine(const TDownloadFailure& failure) {
-    return "Reason: " + std::visit([](auto kind) { return words(kind); }, failure);
+    return "Reason: " + FailureWords(failure);
 }

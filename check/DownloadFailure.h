@@ -14,5 +14,9 @@ struct THTTPStatus {
 // Why a download failed: its transfer, the server's answer, or its file.
 using TDownloadFailure = std::variant<THTTPFailure, THTTPStatus, TFileFailure>;
 
+// Why, in words a user understands: "the server answered with an error
+// (status 404)", ...
+std::string FailureWords(const TDownloadFailure& failure);
+
 // The log's line that says why, in words a user understands: "Reason: ...".
 std::string ReasonLine(const TDownloadFailure& failure);

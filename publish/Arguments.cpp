@@ -4,7 +4,8 @@
 
 TArguments::TArguments(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& options,
-                       const std::vector<std::string>& repeated) {
+                       const std::vector<std::string>& repeated,
+                       const std::vector<std::string>& flags) {
     const auto known = [](const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
@@ -15,6 +16,10 @@ TArguments::TArguments(const std::vector<std::string>& arguments,
             continue;
         }
         const std::string name = argument.substr(2);
+        if (name == "help" || known(flags, name)) {
+            flags_.insert(name);
+            continue;
+        }
         if (!known(options, name) && !known(repeated, name))
             throw EUsageError("no option " + argument);
         if (i + 1 == arguments.size())

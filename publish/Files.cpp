@@ -2,9 +2,11 @@
 
 #include "publish/Refusal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 std::filesystem::path PathOf(const std::string& utf8) {
@@ -16,23 +18,68 @@ std::string TextOf(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+namespace {
+
+// What stands under a name that holds no regular file, in a publisher's words.
+const char* kindOf(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::fifo:
+        return "a pipe";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "a device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "no file of a kind the tool reads";
+    }
+}
+
+} // namespace
+
+std::string SystemWords() {
+    return errno != 0 ? std::strerror(errno) : "the system gave no reason";
+}
+
+std::ifstream OpenToRead(const std::filesystem::path& path, const std::string& what) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
-        return std::nullopt;
-    // A folder, a device or a pipe is no file the tool writes or reads whole.
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw ERefusal(what + " does not exist");
+    if (error)
+        throw ERefusal(what + " cannot be read: " + error.message());
     if (!std::filesystem::is_regular_file(status))
-        throw ERefusal(TextOf(path) + " is not a regular file");
+        throw ERefusal(what + " is not a regular file: it is " + kindOf(status.type()));
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ERefusal(what + " cannot be read: " + SystemWords());
+    return in;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                    std::optional<std::size_t> most) {
+    std::error_code error;
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    std::ifstream in = OpenToRead(path, TextOf(path));
     std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    } catch (const std::ios_base::failure&) {
-        throw ERefusal(TextOf(path) + " cannot be read");
+    std::string piece(1 << 16, '\0');
+    const std::size_t limit = most.value_or(bytes.max_size() - 1);
+    errno = 0;
+    // One byte more than the limit, and no more, tells that there are more.
+    while (bytes.size() <= limit) {
+        const std::size_t wanted = std::min(piece.size(), limit + 1 - bytes.size());
+        if (!in.read(piece.data(), static_cast<std::streamsize>(wanted)) && in.gcount() == 0)
+            break;
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     }
-    if (!in && !in.eof())
-        throw ERefusal(TextOf(path) + " cannot be read");
+    if (bytes.size() > limit)
+        throw ERefusal(TextOf(path) + " holds more than " + std::to_string(limit) + " bytes");
+    if (!in.eof())
+        throw ERefusal(TextOf(path) + " cannot be read: " + SystemWords());
     return bytes;
 }
 

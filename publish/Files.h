@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +13,23 @@ std::filesystem::path PathOf(const std::string& utf8);
 // The path as UTF-8 text.
 std::string TextOf(const std::filesystem::path& path);
 
+// Opens the regular file under the name, to read it. Raises ERefusal that
+// names it as `what` says ("the release file r.bin") and says why not: nothing
+// stands there, something that is no regular file does (a folder, a pipe, a
+// device: which), or the system refuses, in the system's words. Whatever is
+// no regular file is refused before it is opened: opening a pipe would wait
+// for a writer.
+std::ifstream OpenToRead(const std::filesystem::path& path, const std::string& what);
+
+// The system's words for why the last call to the C library's files failed
+// (errno), for a reader of a refusal.
+std::string SystemWords();
+
 // The file's bytes; nothing when there is no such file. Raises ERefusal when
-// it cannot be read or is not a regular file.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// it cannot be read, is not a regular file (saying what it is), or holds more
+// than `most` bytes, of which no more than one more are read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                    std::optional<std::size_t> most = std::nullopt);
 
 // Gives the file these bytes at once, keeping what the publisher set up. A
 // symbolic link stays a link, and the file it leads to is written. The bytes

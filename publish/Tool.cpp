@@ -1,12 +1,14 @@
 #include "publish/Tool.h"
 
 #include "address/WebAddress.h"
+#include "check/DownloadFailure.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
 #include "convert/DateTime.h"
 #include "publish/Arguments.h"
 #include "publish/Files.h"
+#include "publish/GivenPublicKeys.h"
 #include "publish/Refusal.h"
 #include "publish/Section.h"
 #include "publish/Verification.h"
@@ -15,18 +17,59 @@
 #include "version/ReleaseNotes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage:\n"
-    "  update-checker-publish write FILE --version V --url U [--date yyyy-MM-dd]\n"
+constexpr char kWriteUsage[] =
+    "usage: update-checker-publish write FILE --version V --url U [--date yyyy-MM-dd]\n"
     "                                    [--release PATH] [--notes PATH] [--section NAME]\n"
-    "  update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
-    "  update-checker-publish verify FILE|URL --public-key RW... [--public-key RW...]\n"
-    "                                    [--address URL] [--section NAME] [--max-age-days N]\n";
+    "Writes the program's section of the update-information file FILE, keeping the rest.\n"
+    "  --version V     the release's version: four numbers from 0 to 65535\n"
+    "  --url U         the http or https address the release is downloaded from\n"
+    "  --date D        the release's date, written yyyy-MM-dd (today when not given)\n"
+    "  --release PATH  the release file, whose SHA-256 and size are written\n"
+    "  --notes PATH    a UTF-8 text file of release notes\n"
+    "  --section NAME  the program's section (Update when not given)\n";
+
+constexpr char kSignUsage[] =
+    "usage: update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
+    "Signs FILE with minisign, replacing the signature it has.\n"
+    "  --key PATH      minisign's secret key, which only minisign reads\n"
+    "  --as NAME       the file's name as readers fetch it (its own name when not given)\n";
+
+constexpr char kVerifyUsage[] =
+    "usage: update-checker-publish verify FILE|URL --public-key KEY [--public-key KEY]\n"
+    "                                    [--address URL] [--section NAME] [--max-age-days N]\n"
+    "                                    [--download]\n"
+    "Reads FILE, or fetches URL, as a program built with the public keys reads it.\n"
+    "  --public-key KEY   minisign's public key: its RW... line, or its .pub file\n"
+    "  --address URL      the address readers fetch the file from (URL when not given)\n"
+    "  --section NAME     the program's section (Update when not given)\n"
+    "  --max-age-days N   the build's age limit for signatures\n"
+    "  --download         downloads the release the section names and checks its size\n"
+    "                     and SHA-256, keeping nothing\n";
+
+std::string usage() {
+    return std::string("update-checker-publish writes, signs and verifies a program's "
+                       "update-information file.\n") +
+           kWriteUsage + kSignUsage + kVerifyUsage +
+           "Each command's --help says more; update-checker-publish --help says this.\n";
+}
+
+// The usage of each command, for its --help and its usage errors.
+const char* usageOf(const std::string& command) {
+    if (command == "write")
+        return kWriteUsage;
+    if (command == "sign")
+        return kSignUsage;
+    if (command == "verify")
+        return kVerifyUsage;
+    return nullptr;
+}
 
 // The program's own section, as the program names it.
 constexpr char kSection[] = "Update";
@@ -41,18 +84,18 @@ std::string today() {
 
 // The release file's SHA-256 and size, read once, a piece at a time.
 TReleaseFile releaseFile(const std::string& name) {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in)
-        throw ERefusal("the release file " + name + " cannot be read");
+    const std::string what = "the release file " + name;
+    std::ifstream in = OpenToRead(PathOf(name), what);
     TSha256 hash;
     std::string piece(1 << 20, '\0');
     std::uint64_t size = 0;
+    errno = 0;
     while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
         hash.Update(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
         size += static_cast<std::uint64_t>(in.gcount());
     }
     if (!in.eof())
-        throw ERefusal("the release file " + name + " cannot be read");
+        throw ERefusal(what + " cannot be read: " + SystemWords());
     return {hash.HexDigest(), size};
 }
 
@@ -80,6 +123,10 @@ std::string onlyWord(const TArguments& arguments, const char* what) {
 
 int write(const std::vector<std::string>& words, std::ostream& out) {
     const TArguments arguments(words, {"version", "url", "date", "release", "notes", "section"});
+    if (arguments.Flag("help")) {
+        out << usageOf("write");
+        return 0;
+    }
     const std::string file = onlyWord(arguments, "FILE");
     TSection section{arguments.Option("section").value_or(kSection),
                      arguments.Required("version"),
@@ -111,6 +158,10 @@ int write(const std::vector<std::string>& words, std::ostream& out) {
 
 int sign(const std::vector<std::string>& words, const TToolServices& services, std::ostream& out) {
     const TArguments arguments(words, {"key", "as"});
+    if (arguments.Flag("help")) {
+        out << usageOf("sign");
+        return 0;
+    }
     const std::string file = onlyWord(arguments, "FILE");
     const std::string key = arguments.Required("key");
     const std::string name = arguments.Option("as").value_or(TextOf(PathOf(file).filename()));
@@ -147,18 +198,43 @@ int sign(const std::vector<std::string>& words, const TToolServices& services, s
     return 0;
 }
 
+// The release downloaded as readers download it, against the section's size
+// and SHA-256; true when they match.
+bool checkDownload(const TUpdateInfo& info, const TToolServices& services, std::ostream& out) {
+    if (!info.File) {
+        out << "download: not checked: the section gives no <sha256> and <size> to hold the "
+               "release against\ndownload verified: no\n";
+        return false;
+    }
+    const TWebAddress address = DownloadAddress(info.URL).value();
+    out << "download: " << address.Shown() << "\n";
+    const TReleaseDownload download = services.Download(address, *info.File);
+    const bool verified = download.Outcome == TDownload::TOutcome::Verified;
+    if (verified)
+        out << "download: " << info.File->Size << " bytes, SHA-256 " << info.File->Sha256
+            << ": the section's\n";
+    else
+        out << "download: " << download.Why << "\n";
+    out << "a reader logs:\n  Begin Download ...\n";
+    for (const std::string& line : download.Log)
+        out << "  " << line << "\n";
+    out << "download verified: " << (verified ? "yes" : "no") << "\n";
+    return verified;
+}
+
 int verify(const std::vector<std::string>& words, const TToolServices& services,
            std::ostream& out) {
-    const TArguments arguments(words, {"address", "section", "max-age-days"}, {"public-key"});
+    const TArguments arguments(words, {"address", "section", "max-age-days"}, {"public-key"},
+                               {"download"});
+    if (arguments.Flag("help")) {
+        out << usageOf("verify");
+        return 0;
+    }
     const std::string source = onlyWord(arguments, "FILE or URL");
     std::vector<TPublicKey> keys;
     for (const std::string& key : arguments.Options("public-key")) {
-        const auto parsed = ParsePublicKeys(key);
-        if (!parsed || parsed->empty())
-            throw ERefusal("'" + key +
-                           "' is not a minisign public key (the RW... line of its .pub "
-                           "file)");
-        keys.insert(keys.end(), parsed->begin(), parsed->end());
+        const std::vector<TPublicKey> given = GivenPublicKeys(key);
+        keys.insert(keys.end(), given.begin(), given.end());
     }
     if (keys.empty())
         throw EUsageError("--public-key is needed");
@@ -167,11 +243,18 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
     if (fetched) {
         // Named without a user name and password, which stay private.
         const std::string shown = ReadWebAddress(source).Shown();
+        TFetched response;
         try {
-            file = services.Fetch(source);
+            response = services.Fetch(source);
         } catch (const EHTTPError& error) {
             throw ERefusal("fetching " + shown + " failed: " + error.what());
         }
+        // The program would read the page of an error as it reads the file,
+        // and log only that it has no signature or no section.
+        if (response.Status < 200 || response.Status > 299)
+            throw ERefusal("fetching " + shown +
+                           " failed: " + FailureWords(THTTPStatus{response.Status}));
+        file = std::move(response.Body);
         out << "fetched " << shown << ": " << file.size() << " bytes\n";
     } else {
         const std::optional<std::string> read = ReadFile(PathOf(source));
@@ -198,18 +281,27 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
     }
     const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
                            SecondsSinceEpoch(), maxAgeDays};
-    return VerifyFile(file, reading, out) ? 0 : 1;
+    const std::optional<TUpdateInfo> info = VerifyFile(file, reading, out);
+    if (!info)
+        return 1;
+    if (arguments.Flag("download") && !checkDownload(*info, services, out))
+        return 1;
+    return 0;
 }
 
 } // namespace
 
 int RunTool(const std::vector<std::string>& arguments, const TToolServices& services,
             std::ostream& out, std::ostream& err) {
+    const std::string command = arguments.empty() ? "" : arguments.front();
     try {
         if (arguments.empty())
             throw EUsageError("a command is needed");
-        const std::string& command = arguments.front();
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "--help") {
+            out << usage();
+            return 0;
+        }
         if (command == "write")
             return write(rest, out);
         if (command == "sign")
@@ -218,7 +310,9 @@ int RunTool(const std::vector<std::string>& arguments, const TToolServices& serv
             return verify(rest, services, out);
         throw EUsageError("no command " + command);
     } catch (const EUsageError& error) {
-        err << "update-checker-publish: " << error.what() << "\n" << kUsage;
+        const char* commandUsage = usageOf(command);
+        err << "update-checker-publish: " << error.what() << "\n"
+            << (commandUsage ? commandUsage : usage());
         return 2;
     } catch (const ERefusal& error) {
         err << "update-checker-publish: " << error.what() << "\n";

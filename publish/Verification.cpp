@@ -21,7 +21,8 @@ std::string utcTime(std::int64_t seconds) {
 
 } // namespace
 
-bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& out) {
+std::optional<TUpdateInfo> VerifyFile(std::string_view file, const TReading& reading,
+                                      std::ostream& out) {
     std::vector<std::string> logged;
     std::string_view content = file;
     if (reading.Keys.empty()) {
@@ -35,8 +36,12 @@ bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& ou
             out << " (signed " << utcTime(*verified.Timestamp) << ")";
         out << "\n";
         if (verified.Verdict != TSignatureVerdict::Verified) {
+            out << "why: " << verified.Why << "\n";
+            if (verified.Verdict == TSignatureVerdict::ForAnotherFile)
+                out << "to mend: sign it again with --as " << reading.FileName
+                    << ", the name readers fetch it as\n";
             out << "a reader logs: " << logged.back() << "\nbelieved: no\n";
-            return false;
+            return std::nullopt;
         }
         content = verified.Content;
     }
@@ -54,11 +59,11 @@ bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& ou
         lines = ParseUpdateInfoText(content, reading.Section, IsoDates(), info);
     } catch (const EConvertError& error) {
         out << "section: " << error.what() << "\nbelieved: no\n";
-        return false;
+        return std::nullopt;
     }
     if (!lines) {
         out << "section: the file has no section [" << name << "]\nbelieved: no\n";
-        return false;
+        return std::nullopt;
     }
     out << "section: [" << name << "] found\n";
     bool believed = true;
@@ -82,5 +87,7 @@ bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& ou
     for (const std::string& line : *lines)
         out << "  " << line << "\n";
     out << "believed: " << (believed ? "yes" : "no") << "\n";
-    return believed;
+    if (!believed)
+        return std::nullopt;
+    return info;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "trust/PublicKey.h"
+#include "version/UpdateInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ struct TReading {
 };
 
 // Reads the file as such a program would, writing one line per step and what
-// the program would log; true when it would believe the file and find its
-// section, with every value a reader in any region reads alike.
-bool VerifyFile(std::string_view file, const TReading& reading, std::ostream& out);
+// the program would log. Gives the section's values when the program would
+// believe the file and find its section, with every value a reader in any
+// region reads alike; nothing otherwise.
+std::optional<TUpdateInfo> VerifyFile(std::string_view file, const TReading& reading,
+                                      std::ostream& out);

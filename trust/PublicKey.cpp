@@ -11,6 +11,16 @@ constexpr std::size_t kPublicKeySize = 2 + 8 + 32;
 
 } // namespace
 
+std::string KeyIdText(const TKeyId& keyId) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (auto byte = keyId.rbegin(); byte != keyId.rend(); ++byte) {
+        text += kDigits[*byte >> 4];
+        text += kDigits[*byte & 0xF];
+    }
+    return text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+}
+
 std::optional<TPublicKey> ParsePublicKey(std::string_view line) {
     const auto bytes = DecodeBase64(line, kPublicKeySize);
     if (!bytes || (*bytes)[0] != 'E' || (*bytes)[1] != 'd')

@@ -77,18 +77,29 @@ Hash hashOf(std::string_view content) {
     return hash;
 }
 
+// Who made the block, as far as the policy's keys tell.
+enum class Maker { OneOfTheKeys, Unreadable, Legacy, UnknownKey, NotMatching };
+
 // Whether the block was made by one of the keys, over its content and its
-// trusted comment. The key id and the global signature, which cost nothing
-// like the content's size, are held against each key first: a block no key
-// made costs no hash of the content, and the content is hashed once.
-bool madeByOneOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys) {
+// trusted comment; `keyId` is the one the block names, once it can be read.
+// The key id and the global signature, which cost nothing like the content's
+// size, are held against each key first: a block no key made costs no hash of
+// the content, and the content is hashed once.
+Maker makerOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys,
+              std::optional<TKeyId>& keyId) {
     // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
     constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
     const auto signature = DecodeBase64(block.signature, kSignatureSize);
     const auto global = DecodeBase64(block.globalSignature, crypto_sign_BYTES);
-    if (!signature || !global || (*signature)[0] != 'E' || (*signature)[1] != 'D')
-        return false;
-    const std::uint8_t* keyId = signature->data() + 2;
+    if (!signature || !global || (*signature)[0] != 'E')
+        return Maker::Unreadable;
+    // "Ed" signs the content itself, which a verifier must hold whole.
+    if ((*signature)[1] == 'd')
+        return Maker::Legacy;
+    if ((*signature)[1] != 'D')
+        return Maker::Unreadable;
+    keyId.emplace();
+    std::copy_n(signature->data() + 2, keyId->size(), keyId->begin());
     const std::uint8_t* signatureBytes = signature->data() + 10;
 
     // The global signature covers the signature and the trusted comment.
@@ -97,17 +108,20 @@ bool madeByOneOf(const SignatureBlock& block, const std::vector<TPublicKey>& key
                          block.trustedComment.end());
 
     std::optional<Hash> hash;
+    bool named = false;
     // A key id is only a hint: two keys may share one.
     for (const TPublicKey& key : keys) {
-        if (!std::equal(key.KeyId.begin(), key.KeyId.end(), keyId) ||
-            !verify(global->data(), signedComment.data(), signedComment.size(), key))
+        if (key.KeyId != *keyId)
+            continue;
+        named = true;
+        if (!verify(global->data(), signedComment.data(), signedComment.size(), key))
             continue;
         if (!hash)
             hash = hashOf(block.content);
         if (verify(signatureBytes, hash->data(), hash->size(), key))
-            return true;
+            return Maker::OneOfTheKeys;
     }
-    return false;
+    return named ? Maker::NotMatching : Maker::UnknownKey;
 }
 
 // The value of a "name:value" field of the trusted comment, whose fields are
@@ -144,6 +158,80 @@ std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
     return TrustedComment{*fileName, value};
 }
 
+// A name as standard error may show it, whatever the file holds: printable
+// ASCII as it is, every other byte as \xNN, at most kShownBytes of it.
+std::string shown(std::string_view name) {
+    constexpr std::size_t kShownBytes = 100;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "'";
+    for (const char c : name.substr(0, kShownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '\'') {
+            text += c;
+            continue;
+        }
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+    return text + (name.size() > kShownBytes ? "'..." : "'");
+}
+
+// A span of time in the largest whole unit it fills: "3 days", "1 hour".
+std::string span(std::int64_t seconds) {
+    const struct {
+        std::int64_t size;
+        const char* name;
+    } units[] = {{kDay, "day"}, {60 * 60, "hour"}, {60, "minute"}, {1, "second"}};
+    for (const auto& unit : units) {
+        const std::int64_t count = seconds / unit.size;
+        if (count > 0 || unit.size == 1)
+            return std::to_string(count) + " " + unit.name + (count == 1 ? "" : "s");
+    }
+    return {};
+}
+
+TVerifiedFile refused(TSignatureVerdict verdict, std::string why,
+                      std::optional<std::int64_t> signedAt = std::nullopt) {
+    TVerifiedFile file;
+    file.Verdict = verdict;
+    file.Timestamp = signedAt;
+    file.Why = std::move(why);
+    return file;
+}
+
+// The key ids as minisign prints them: "E5355638FBE7A28D", "any of A, B".
+std::string keyIdsOf(const std::vector<TPublicKey>& keys) {
+    if (keys.empty())
+        return "no key";
+    std::string text = keys.size() == 1 ? "" : "any of ";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        text += (i == 0 ? "" : ", ") + KeyIdText(keys[i].KeyId);
+    return text;
+}
+
+// Why no key of the policy's made the block: the key id it names beside
+// theirs, so that a publisher sees which key pair signed it.
+std::string whyNotMade(Maker maker, const std::optional<TKeyId>& keyId,
+                       const std::vector<TPublicKey>& keys) {
+    switch (maker) {
+    case Maker::OneOfTheKeys:
+        break;
+    case Maker::Unreadable:
+        return "the signature cannot be read";
+    case Maker::Legacy:
+        return "the signature is of minisign's legacy kind, which signs the content itself: "
+               "only prehashed signatures are read";
+    case Maker::UnknownKey:
+        return "the signature was made with the key " + KeyIdText(*keyId) + ", not with " +
+               keyIdsOf(keys);
+    case Maker::NotMatching:
+        return "the file's content or its trusted comment changed after the key " +
+               KeyIdText(*keyId) + " signed it";
+    }
+    return {};
+}
+
 } // namespace
 
 const char* VerdictLine(TSignatureVerdict verdict) {
@@ -172,35 +260,52 @@ std::string_view ContentBeforeSignature(std::string_view file) {
 }
 
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
+    using enum TSignatureVerdict;
     if (sodium_init() < 0)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the library that verifies signatures could not start");
     SignatureBlock block;
     switch (findBlock(file, block)) {
     case BlockSearch::Missing:
-        return {TSignatureVerdict::Missing, {}, {}};
+        return refused(Missing, "the file is not signed: it ends in no signature block");
     case BlockSearch::Malformed:
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the signature block the file ends in cannot be read");
     case BlockSearch::Found:
         break;
     }
-    if (!madeByOneOf(block, policy.Keys))
-        return {TSignatureVerdict::NotValid, {}, {}};
+    std::optional<TKeyId> keyId;
+    if (const Maker maker = makerOf(block, policy.Keys, keyId); maker != Maker::OneOfTheKeys)
+        return refused(NotValid, whyNotMade(maker, keyId, policy.Keys));
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
     if (!comment)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the signature's trusted comment does not give the file's name "
+                                 "and the time of signing");
     const std::int64_t signedAt = comment->timestamp;
-    const auto fail = [signedAt](TSignatureVerdict verdict) {
-        return TVerifiedFile{verdict, {}, signedAt};
-    };
     if (comment->fileName != policy.FileName)
-        return fail(TSignatureVerdict::ForAnotherFile);
+        return refused(ForAnotherFile,
+                       "it was signed for " + shown(comment->fileName) + ", not for " +
+                           shown(policy.FileName) + ", the file fetched",
+                       signedAt);
     if (signedAt > policy.Now + kDay)
-        return fail(TSignatureVerdict::FromTheFuture);
+        return refused(FromTheFuture,
+                       "it was signed " + span(signedAt - policy.Now) +
+                           " ahead of this computer's clock; a day ahead is the most believed",
+                       signedAt);
     if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
-        return fail(TSignatureVerdict::Replayed);
+        return refused(Replayed,
+                       "it was signed " + span(*policy.NewestAccepted - signedAt) +
+                           " before a signature already accepted from this address: an older "
+                           "file served again",
+                       signedAt);
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
-        return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, block.content, signedAt,
-            !policy.NewestAccepted || signedAt > *policy.NewestAccepted};
+        return refused(Expired,
+                       "it was signed " + span(policy.Now - signedAt) + " ago, longer than the " +
+                           span(std::int64_t{policy.MaxAgeDays} * kDay) + " believed",
+                       signedAt);
+    TVerifiedFile verified;
+    verified.Verdict = Verified;
+    verified.Content = block.content;
+    verified.Timestamp = signedAt;
+    verified.NewerThanAccepted = !policy.NewestAccepted || signedAt > *policy.NewestAccepted;
+    return verified;
 }

@@ -20,7 +20,7 @@ struct FakeMinisign {
     bool workFolderExisted = false;
 
     TToolServices services() {
-        return {{}, [this](const std::vector<std::string>& given) {
+        return {{}, {}, [this](const std::vector<std::string>& given) {
                     arguments = given;
                     const auto at = [&given](const char* option) {
                         return given[static_cast<std::size_t>(

@@ -53,7 +53,10 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         {"a one-digit month", "--date", "2026-3-15"},
         {"a section name of 64 characters", "--section", std::string(64, 's')},
         {"a bracket in the section name", "--section", "up]date"},
-        {"a release file that is not there", "--release", "no-such-file.exe"},
+        {"a release file that is not there", "--release", "no-such-file.exe",
+         "the release file no-such-file.exe does not exist"},
+        {"a release file that is a folder", "--release", path("releases"),
+         "is not a regular file: it is a folder"},
         {"notes that are not there", "--notes", path("no-such-notes.txt")},
         {"notes of 21 lines", "--notes", path("long.txt")},
         {"notes in Latin-1", "--notes", path("latin-1.txt")},
@@ -61,6 +64,7 @@ TEST_F(Write, RefusesWhatReadersWouldMisread) {
         {"notes that would end their element", "--notes", path("end-tag.txt")},
     };
     put("update.txt", "free text\n");
+    fs::create_directories(folder / "releases");
     std::string longNotes;
     for (int line = 1; line <= 21; ++line)
         longNotes += "line " + std::to_string(line) + "\n";
@@ -206,7 +210,7 @@ TEST_F(Write, RefusesAFileItWouldNotKeepAsItIs) {
              fs::remove(file);
              fs::create_directory(file);
          },
-         "is not a regular file"},
+         "is not a regular file: it is a folder"},
     };
     for (const auto& row : cases) {
         const fs::path file = folder / "update.txt";

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -75,4 +76,54 @@ PublishedRelease PublishRelease(const fs::path& tool, const fs::path& site, cons
         throw std::runtime_error("verify did not say in one line why the fetch failed:\n" +
                                  failed.err);
     return published;
+}
+
+std::vector<std::string> VerifyDownloads(const fs::path& tool, const fs::path& site,
+                                         const PublishedRelease& published,
+                                         const ScriptedServer& server) {
+    const std::string size = std::to_string(published.bytes.size());
+    std::string changed = published.bytes;
+    changed[1000] = static_cast<char>(changed[1000] ^ 1);
+    const struct {
+        const char* name;
+        std::optional<std::string> served; // the release the site serves; none: no file
+        std::string path;                  // the update file's
+        int status;
+        std::string says; // in what the tool printed
+    } cases[] = {
+        {"the release as published", published.bytes, "/update.txt", 0,
+         "a reader logs:\n  Begin Download ...\n  Download Verified\ndownload verified: yes\n"},
+        {"one byte changed", changed, "/update.txt", 1, "download: the file's SHA-256 is "},
+        {"one byte changed, as a reader logs it", changed, "/update.txt", 1,
+         "  Download Not Verified\ndownload verified: no\n"},
+        {"one byte more", published.bytes + "x", "/update.txt", 1,
+         "  Download Not Verified\ndownload verified: no\n"},
+        {"one byte fewer", published.bytes.substr(1), "/update.txt", 1,
+         "download: the file has " + std::to_string(published.bytes.size() - 1) + " bytes, not " +
+             size + "\n"},
+        {"no release", std::nullopt, "/update.txt", 1,
+         "  Download Failed\n  Reason: the server answered with an error (status 404)\n"},
+        {"no update file", published.bytes, "/missing.txt", 1,
+         "update-checker-publish: fetching " + server.url("/missing.txt") +
+             " failed: the server answered with an error (status 404)"},
+    };
+    std::vector<std::string> wrong;
+    for (const auto& row : cases) {
+        fs::remove(site / "release.bin");
+        if (row.served)
+            std::ofstream(site / "release.bin", std::ios::binary) << *row.served;
+        const ProgramRun run = RunProgram(
+            tool,
+            {"verify", server.url(row.path), "--public-key", published.publicKey, "--download"},
+            site);
+        // Windows' console lines end in CR LF.
+        std::string said = run.out + run.err;
+        std::erase(said, '\r');
+        if (run.status != row.status || said.find(row.says) == std::string::npos)
+            wrong.push_back(std::string(row.name) + ": ended with " + std::to_string(run.status) +
+                            ", not " + std::to_string(row.status) + ", or did not say\n" +
+                            row.says + "\nbut:\n" + said);
+    }
+    std::ofstream(site / "release.bin", std::ios::binary) << published.bytes;
+    return wrong;
 }

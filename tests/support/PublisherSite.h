@@ -31,3 +31,13 @@ struct PublishedRelease {
 PublishedRelease PublishRelease(const std::filesystem::path& tool,
                                 const std::filesystem::path& site,
                                 const std::filesystem::path& keys, const ScriptedServer& server);
+
+// The tool's verify --download of the site that PublishRelease made, with the
+// release as published, one byte changed, one byte more, one byte fewer and
+// none at all (404), and its verify of an update file the site does not hold:
+// what went otherwise than each row expects, one entry per row; none when all
+// went as expected. The release is as published after each row.
+std::vector<std::string> VerifyDownloads(const std::filesystem::path& tool,
+                                         const std::filesystem::path& site,
+                                         const PublishedRelease& published,
+                                         const ScriptedServer& server);

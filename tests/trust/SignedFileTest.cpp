@@ -185,6 +185,59 @@ TEST(VerifySignedFile, CostsNoMoreWhenTheLastLineIsFullOfTheBlocksWords) {
     EXPECT_LE(fastestVerification(replayed), 2 * ordinary + slack);
 }
 
+// The key id as minisign's own comment in the .pub file shows it.
+std::string keyIdOf(const std::string& keys) {
+    const std::string text = readSigned(keys + ".pub");
+    const std::string before = "minisign public key ";
+    const std::size_t start = text.find(before) + before.size();
+    return text.substr(start, text.find('\n') - start);
+}
+
+// Why a file is not believed names what the check found, for whoever mends
+// it: the key id that signed beside the ids of the keys given, and the name
+// that was signed beside the one fetched.
+TEST(VerifySignedFile, SaysWhyInTheWordsOfWhatItFound) {
+    const std::vector<TPublicKey> keys = ParsePublicKeys(publicKey()).value();
+    const std::vector<TPublicKey> others = ParsePublicKeys(publicKeyOf("other")).value();
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<TPublicKey> keys;
+        std::string why;
+    } cases[] = {
+        {"verified", signedFile("default"), keys, ""},
+        {"another key", signedFile("default"), others,
+         "the signature was made with the key " + keyIdOf("key") + ", not with " +
+             keyIdOf("other")},
+        {"neither of two keys",
+         signedFile("default"),
+         {others[0], others[0]},
+         "the signature was made with the key " + keyIdOf("key") + ", not with any of " +
+             keyIdOf("other") + ", " + keyIdOf("other")},
+        {"another key under the signer's id",
+         signedFile("default"),
+         {impostorWithTheSameId()},
+         "the file's content or its trusted comment changed after the key " + keyIdOf("key") +
+             " signed it"},
+        {"another file", signedFile("file-bak"), keys,
+         "it was signed for 'update.txt.bak', not for 'update.txt', the file fetched"},
+    };
+    for (const auto& row : cases) {
+        TSignaturePolicy policy = ::policy();
+        policy.Keys = row.keys;
+        EXPECT_EQ(VerifySignedFile(row.file, policy).Why, row.why) << row.name;
+    }
+}
+
+// As minisign prints a key id: the bytes read least significant first, in
+// hexadecimal without leading zeros.
+TEST(KeyIdText, IsMinisignsHexadecimal) {
+    EXPECT_EQ(KeyIdText({0x8D, 0xA2, 0xE7, 0xFB, 0x38, 0x56, 0x35, 0xE5}), "E5355638FBE7A28D");
+    EXPECT_EQ(KeyIdText({0x01, 0x02, 0, 0, 0, 0, 0, 0}), "201");
+    EXPECT_EQ(KeyIdText({0, 0, 0, 0, 0, 0, 0, 0}), "0");
+    EXPECT_EQ(KeyIdText(ParsePublicKey(publicKey()).value().KeyId), keyIdOf("key"));
+}
+
 TEST(ParsePublicKeys, ReadsBlankSeparatedKeysAndNothingElse) {
     const std::string key = publicKey();
     EXPECT_EQ(ParsePublicKeys("").value().size(), 0u);

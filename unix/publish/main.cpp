@@ -1,11 +1,12 @@
-// update-checker-publish on Linux: the tool of publish/, fetching with the
-// program's own engine (libcurl in a Qt event loop) and signing with the
-// standard minisign, found on the PATH or named by MINISIGN.
+// update-checker-publish on Linux: the tool of publish/, fetching and
+// downloading with the program's own engine (libcurl in a Qt event loop) and
+// signing with the standard minisign, found on the PATH or named by MINISIGN.
 #include "check/NMHTTP.h"
 #include "publish/Tool.h"
 #include "unix/net/CurlEngine.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWait.h"
+#include "unix/net/EventLoopWake.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -25,13 +26,26 @@ namespace {
 // interrupted too, once it has removed what it made.
 bool interrupted = false;
 
-std::string fetch(const std::string& address) {
+TFetched fetch(const std::string& address) {
     CurlEngine engine;
     EventLoopTimer timer;
     EventLoopWait wait;
     TNMHTTP http(engine, timer, wait);
     http.Get(address);
-    return http.Body();
+    return {http.Status(), http.Body()};
+}
+
+TReleaseDownload download(const TWebAddress& address, const TReleaseFile& expected) {
+    CurlEngine engine;
+    EventLoopTimer timer;
+    EventLoopTimer diskTimer;
+    EventLoopWait wait;
+    return DownloadRelease(
+        address, expected, engine, timer, diskTimer,
+        [](std::function<void()> woken) {
+            return std::make_unique<EventLoopWake>(std::move(woken));
+        },
+        wait);
 }
 
 // Ctrl+C at minisign's password prompt reaches minisign and the tool, which
@@ -112,7 +126,7 @@ int runMinisign(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     QCoreApplication application(argc, argv);
-    const int status = RunTool(arguments, {&fetch, &runMinisign}, std::cout, std::cerr);
+    const int status = RunTool(arguments, {&fetch, &download, &runMinisign}, std::cout, std::cerr);
     if (interrupted) {
         // So that a script running the tool stops too, as it would had the
         // tool ended at once.

@@ -1,12 +1,14 @@
-// update-checker-publish.exe on Windows: the tool of publish/, fetching with
-// the program's own engine (WinHTTP in a message loop) and signing with the
-// standard minisign.exe, found on the PATH or named by MINISIGN.
+// update-checker-publish.exe on Windows: the tool of publish/, fetching and
+// downloading with the program's own engine (WinHTTP in a message loop) and
+// signing with the standard minisign.exe, found on the PATH or named by
+// MINISIGN.
 #include "check/NMHTTP.h"
 #include "publish/Tool.h"
 #include "windows/Text.h"
 #include "windows/net/MessageLoopWait.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
+#include "windows/net/WindowWake.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +22,24 @@ namespace {
 // interrupted too, once it has removed what it made.
 bool interrupted = false;
 
-std::string fetch(const std::string& address) {
+TFetched fetch(const std::string& address) {
     WinHttpEngine engine;
     WindowTimer timer;
     MessageLoopWait wait;
     TNMHTTP http(engine, timer, wait);
     http.Get(address);
-    return http.Body();
+    return {http.Status(), http.Body()};
+}
+
+TReleaseDownload download(const TWebAddress& address, const TReleaseFile& expected) {
+    WinHttpEngine engine;
+    WindowTimer timer;
+    WindowTimer diskTimer;
+    MessageLoopWait wait;
+    return DownloadRelease(
+        address, expected, engine, timer, diskTimer,
+        [](std::function<void()> woken) { return std::make_unique<WindowWake>(std::move(woken)); },
+        wait);
 }
 
 // One argument of a command line, quoted as the C run-time reads it back.
@@ -117,7 +130,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(Narrow(argv[i]));
-    const int status = RunTool(arguments, {&fetch, &runMinisign}, std::cout, std::cerr);
+    const int status = RunTool(arguments, {&fetch, &download, &runMinisign}, std::cout, std::cerr);
     // As a program Ctrl+C ended, so that a batch file running the tool stops too.
     return interrupted ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }

@@ -1,10 +1,13 @@
 #include "tests/publish/ToolFolder.h"
+#include "tests/support/PublisherSite.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -115,6 +118,70 @@ TEST_F(ToolFiles, LeavesNothingWhenTheUserInterruptsMinisign) {
                        "signed\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"minisign", "publisher.key", "update.txt"}));
     EXPECT_EQ(read("update.txt"), "[update]\n[/update]\n");
+}
+
+// A name that holds a pipe, a folder or a file the user may not read, given
+// as the release or the public key, is refused at once in one line that says
+// which: a pipe would keep a reader waiting for a writer that never comes.
+TEST_F(ToolFiles, SaysWhyAReleaseOrAKeyCannotBeRead) {
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directories(folder / "folder");
+    put("locked.exe", "release");
+    ASSERT_EQ(::chmod((folder / "locked.exe").c_str(), 0), 0);
+    put("update.txt", "");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"--release", path("pipe")},
+         "the release file " + path("pipe") + " is not a regular file: it is a pipe"},
+        {{"--release", path("folder")},
+         "the release file " + path("folder") + " is not a regular file: it is a folder"},
+        {{"--release", path("missing.exe")},
+         "the release file " + path("missing.exe") + " does not exist"},
+        {{"--release", path("locked.exe")},
+         "the release file " + path("locked.exe") + " cannot be read: " + std::strerror(EACCES)},
+        {{"--public-key", path("pipe")}, path("pipe") + " is not a regular file: it is a pipe"},
+    };
+    // An administrator may read any file: the tool runs as nobody then.
+    const bool administrator = ::geteuid() == 0;
+    for (const auto& row : cases) {
+        std::vector<std::string> arguments{"write",     path("update.txt"),
+                                           "--version", "2.1.0.15",
+                                           "--url",     "https://e.com/setup.exe"};
+        if (row.arguments.front() == "--public-key")
+            arguments = {"verify", path("update.txt")};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        if (administrator) {
+            ASSERT_EQ(::setegid(kNogroup), 0);
+            ASSERT_EQ(::seteuid(kNobody), 0);
+        }
+        const int status = run(arguments);
+        if (administrator) {
+            ASSERT_EQ(::seteuid(0), 0);
+            ASSERT_EQ(::setegid(0), 0);
+        }
+        EXPECT_EQ(status, 1) << row.says;
+        EXPECT_EQ(err.str(), "update-checker-publish: " + row.says + "\n");
+        EXPECT_EQ(read("update.txt"), "");
+    }
+}
+
+// A publisher publishes a release, then verifies its download from the
+// server: the release as published is verified, and each fault of the
+// release or its address is found, as a program's download finds it.
+TEST_F(ToolFiles, VerifiesTheDownloadOfWhatItPublished) {
+    const ProxyFreeEnvironment environment;
+    const ScopedEnvironment minisign("MINISIGN", MINISIGN_PROGRAM);
+    ScriptedServer server(ServingFolder(folder));
+    PublishedRelease published;
+    try {
+        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
+    } catch (const std::runtime_error& error) {
+        FAIL() << error.what();
+    }
+    for (const std::string& wrong : VerifyDownloads(PUBLISHER_TOOL, folder, published, server))
+        ADD_FAILURE() << wrong;
 }
 
 } // namespace

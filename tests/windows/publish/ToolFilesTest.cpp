@@ -1,6 +1,8 @@
 #include "tests/publish/ToolFolder.h"
+#include "tests/support/PublisherSite.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <algorithm>
 #include <fstream>
@@ -72,6 +74,29 @@ TEST_F(Write, KeepsTheFilesAttributes) {
         << err.str();
     EXPECT_TRUE(GetFileAttributesW((folder / "update.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(names(), std::vector<std::string>{"update.txt"});
+}
+
+using Verify = ToolFolder;
+
+// A publisher publishes a release, then verifies its download from the
+// server: the release as published is verified, and each fault of the
+// release or its address is found, as a program's download finds it.
+TEST_F(Verify, VerifiesTheDownloadOfWhatItPublished) {
+    // The build machine's minisign, which Wine starts but cannot wait for:
+    // minisign_under_wine waits.
+    std::string minisign = "Z:" MINISIGN_PROGRAM;
+    std::replace(minisign.begin(), minisign.end(), '/', '\\');
+    ScopedEnvironment environment("UNIX_MINISIGN", minisign);
+    environment.set("MINISIGN", "Z:" + TextOf(MINISIGN_UNDER_WINE));
+    ScriptedServer server(ServingFolder(folder));
+    PublishedRelease published;
+    try {
+        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
+    } catch (const std::runtime_error& error) {
+        FAIL() << error.what();
+    }
+    for (const std::string& wrong : VerifyDownloads(PUBLISHER_TOOL, folder, published, server))
+        ADD_FAILURE() << wrong;
 }
 
 } // namespace
