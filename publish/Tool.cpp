@@ -1,6 +1,7 @@
 #include "publish/Tool.h"
 
 #include "address/WebAddress.h"
+#include "check/BuildSettings.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
@@ -27,9 +28,6 @@ constexpr char kUsage[] =
     "  update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
     "  update-checker-publish verify FILE|URL --public-key RW... [--public-key RW...]\n"
     "                                    [--address URL] [--section NAME] [--max-age-days N]\n";
-
-// The program's own section, as the program names it.
-constexpr char kSection[] = "Update";
 
 std::string today() {
     const std::time_t now = std::time(nullptr);
@@ -81,7 +79,7 @@ std::string onlyWord(const TArguments& arguments, const char* what) {
 int write(const std::vector<std::string>& words, std::ostream& out) {
     const TArguments arguments(words, {"version", "url", "date", "release", "notes", "section"});
     const std::string file = onlyWord(arguments, "FILE");
-    TSection section{arguments.Option("section").value_or(kSection),
+    TSection section{arguments.Option("section").value_or(BuildSettings::kSectionName),
                      arguments.Required("version"),
                      arguments.Option("date").value_or(today()),
                      arguments.Required("url"),
@@ -196,7 +194,8 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
             throw EUsageError("--max-age-days takes a number of days");
         maxAgeDays = std::stoi(*days);
     }
-    const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
+    const TReading reading{keys, fileName,
+                           arguments.Option("section").value_or(BuildSettings::kSectionName),
                            SecondsSinceEpoch(), maxAgeDays};
     return VerifyFile(file, reading, out) ? 0 : 1;
 }
