@@ -17,7 +17,7 @@ stop)
 start)
     mkdir -p "$dir/www"
     # Its line says where it serves; standard output is the settings'.
-    LIMIT_RATE=2m scripts/serve.sh start "$state" "$PWD/$dir/www" >&2
+    LIMIT_RATE=2m scripts/serve.sh start "$state" "$dir/www" >&2
     port=$(cat "$state/port")
     public_key=$(scripts/sign-sample.sh "$dir" "$port")
     echo "-DUPDATE_CHECKER_INFO_URL=http://127.0.0.1:$port/update.txt"
