@@ -47,7 +47,7 @@ std::string TUpdateCheck::AboutText() {
 }
 
 void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localDate) {
-    SectionName = "Update";
+    SectionName = BuildSettings::kSectionName;
     LocalVersion = localVersion;
     LocalDate = localDate;
     InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);

@@ -40,9 +40,18 @@ if(NOT version_parts)
 endif()
 
 set(UPDATE_CHECKER_TITLE "Update Checker" CACHE STRING "The program's title, in its caption")
+include("${CMAKE_CURRENT_LIST_DIR}/BrandFolder.cmake")
 set(UPDATE_CHECKER_SITE_NAME "www.example.com" CACHE STRING "The publisher's web-site name, in the caption")
-set(UPDATE_CHECKER_INFO_URL "http://www.example.com/update.txt" CACHE STRING
+# The project's own address is a placeholder that no publisher serves:
+# scripts/run.sh starts a build that keeps it against the signed sample instead.
+set(placeholder_info_url "http://www.example.com/update.txt")
+set(UPDATE_CHECKER_INFO_URL "${placeholder_info_url}" CACHE STRING
     "The built-in address of the update-information file")
+if(UPDATE_CHECKER_INFO_URL STREQUAL placeholder_info_url)
+    set(UPDATE_CHECKER_OWN_ADDRESS OFF CACHE INTERNAL "The build has an address of its own")
+else()
+    set(UPDATE_CHECKER_OWN_ADDRESS ON CACHE INTERNAL "The build has an address of its own")
+endif()
 set(UPDATE_CHECKER_AUTHOR "Example Software" CACHE STRING "The author named in the about box")
 set(UPDATE_CHECKER_MAIL "support@example.com" CACHE STRING "The contact mail address in the about box")
 set(UPDATE_CHECKER_WEB_ADDRESS "https://www.example.com" CACHE STRING "The publisher's web address in the about box")
@@ -68,12 +77,30 @@ if(NOT UPDATE_CHECKER_CHECK_INTERVAL_HOURS MATCHES "^[1-9][0-9]*$" OR
         "to 876000, not '${UPDATE_CHECKER_CHECK_INTERVAL_HOURS}'")
 endif()
 
+# The program's own section of the update-information file, which the
+# publisher's tool writes by default too; named as the tool names sections.
+set(UPDATE_CHECKER_SECTION "Update" CACHE STRING
+    "The program's section of the update-information file, [name] ... [/name]")
+string(ASCII 1 first_control)
+string(ASCII 31 last_control)
+string(LENGTH "${UPDATE_CHECKER_SECTION}" section_length)
+if(section_length LESS 1 OR section_length GREATER 63 OR
+        UPDATE_CHECKER_SECTION MATCHES "[][/${first_control}-${last_control}]")
+    message(FATAL_ERROR "UPDATE_CHECKER_SECTION must be 1 to 63 characters without brackets, "
+        "slashes or control characters, not '${UPDATE_CHECKER_SECTION}'")
+endif()
+
+option(UPDATE_CHECKER_PUBLISHER_TOOL
+    "Install and package the publisher's tool, NAME-publish, beside the program" ON)
+
+include("${CMAKE_CURRENT_LIST_DIR}/ReleaseSettings.cmake")
+
 set(UPDATE_CHECKER_SCREENSHOT_URL "https://www.example.com/update-checker/window.png" CACHE STRING
     "Where software centres find the program's screenshot")
 
 # write_build_settings(<file>): the settings in scope, as the header a window reads.
 function(write_build_settings file)
-    foreach(name IN ITEMS NAME APP_ID TITLE SITE_NAME INFO_URL AUTHOR MAIL WEB_ADDRESS)
+    foreach(name IN ITEMS NAME APP_ID TITLE SITE_NAME INFO_URL AUTHOR MAIL WEB_ADDRESS SECTION)
         c_string_literal(${name}_LITERAL "${UPDATE_CHECKER_${name}}")
     endforeach()
     c_string_literal(PUBLIC_KEYS_LITERAL "${PUBLIC_KEYS}")

@@ -7,8 +7,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find out whether a newer release has been
 set(CPACK_PACKAGE_DESCRIPTION "Shows its own version and date, fetches a short update-information
 file from an address you can edit, says whether the newest release it names is
 newer, and opens that release's download address in your browser, or downloads
-the release itself when the file names its hash. Its publisher's tool,
+the release itself when the file names its hash.")
+if(UPDATE_CHECKER_PUBLISHER_TOOL)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION " Its publisher's tool,
 ${UPDATE_CHECKER_NAME}-publish, writes, signs and checks such files.")
+endif()
 set(CPACK_PACKAGE_CONTACT "${UPDATE_CHECKER_AUTHOR} <${UPDATE_CHECKER_MAIL}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${UPDATE_CHECKER_WEB_ADDRESS}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

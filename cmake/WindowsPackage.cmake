@@ -2,10 +2,12 @@
 # <name>-<version>-win64.exe (NSIS) and <name>-<version>-win64.zip of what
 # `cmake --install` lays out: the program and its licence, and in the zip,
 # which publishers take, not in the installer, which users run, the
-# publisher's tool.
+# publisher's tool, unless the brand leaves it out (UPDATE_CHECKER_PUBLISHER_TOOL).
 install(TARGETS program RUNTIME DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
-install(TARGETS publisher_tool RUNTIME DESTINATION . COMPONENT publisher)
+if(UPDATE_CHECKER_PUBLISHER_TOOL)
+    install(TARGETS publisher_tool RUNTIME DESTINATION . COMPONENT publisher)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/WindowsPackageGenerators.cmake")
 
 set(CPACK_GENERATOR "NSIS;ZIP")

@@ -1,6 +1,7 @@
 #include "publish/Tool.h"
 
 #include "address/WebAddress.h"
+#include "check/BuildSettings.h"
 #include "check/DownloadFailure.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
@@ -33,7 +34,7 @@ constexpr char kWriteUsage[] =
     "  --date D        the release's date, written yyyy-MM-dd (today when not given)\n"
     "  --release PATH  the release file, whose SHA-256 and size are written\n"
     "  --notes PATH    a UTF-8 text file of release notes\n"
-    "  --section NAME  the program's section (Update when not given)\n";
+    "  --section NAME  the program's section (the build's own when not given)\n";
 
 constexpr char kSignUsage[] =
     "usage: update-checker-publish sign FILE --key minisign.key [--as NAME]\n"
@@ -48,7 +49,7 @@ constexpr char kVerifyUsage[] =
     "Reads FILE, or fetches URL, as a program built with the public keys reads it.\n"
     "  --public-key KEY   minisign's public key: its RW... line, or its .pub file\n"
     "  --address URL      the address readers fetch the file from (URL when not given)\n"
-    "  --section NAME     the program's section (Update when not given)\n"
+    "  --section NAME     the program's section (the build's own when not given)\n"
     "  --max-age-days N   the build's age limit for signatures\n"
     "  --download         downloads the release the section names and checks its size\n"
     "                     and SHA-256, keeping nothing\n";
@@ -70,9 +71,6 @@ const char* usageOf(const std::string& command) {
         return kVerifyUsage;
     return nullptr;
 }
-
-// The program's own section, as the program names it.
-constexpr char kSection[] = "Update";
 
 std::string today() {
     const std::time_t now = std::time(nullptr);
@@ -128,7 +126,7 @@ int write(const std::vector<std::string>& words, std::ostream& out) {
         return 0;
     }
     const std::string file = onlyWord(arguments, "FILE");
-    TSection section{arguments.Option("section").value_or(kSection),
+    TSection section{arguments.Option("section").value_or(BuildSettings::kSectionName),
                      arguments.Required("version"),
                      arguments.Option("date").value_or(today()),
                      arguments.Required("url"),
@@ -279,7 +277,8 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
             throw EUsageError("--max-age-days takes a number of days");
         maxAgeDays = std::stoi(*days);
     }
-    const TReading reading{keys, fileName, arguments.Option("section").value_or(kSection),
+    const TReading reading{keys, fileName,
+                           arguments.Option("section").value_or(BuildSettings::kSectionName),
                            SecondsSinceEpoch(), maxAgeDays};
     const std::optional<TUpdateInfo> info = VerifyFile(file, reading, out);
     if (!info)

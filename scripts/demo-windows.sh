@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo on Windows, under Wine: serves sample/update.txt on loopback, signed
-# with a throwaway key pair, with a release file whose hash and size its
-# section names (see demo.sh), and starts the Windows program built with that
-# key and that address (in build-windows-demo), with British regional
+# with a throwaway key pair, with a release whose hash and size its section
+# names (scripts/serve-sample.sh), and starts the Windows program built with
+# that key and that address (in build-windows-demo), with British regional
 # settings (dates dd/MM/yyyy). With SCREENSHOT=FILE.png,
 # a check runs on a private display and the window is saved, and with
 # PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
@@ -14,16 +14,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh demo
 demo=build-windows-demo
 
-state=$demo/server
-mkdir -p "$demo/www"
-trap 'scripts/serve.sh stop "$state"' EXIT
-LIMIT_RATE=2m scripts/serve.sh start "$state" "$PWD/$demo/www"
-port=$(cat "$state/port")
-public_key=$(scripts/sign-sample.sh "$demo" "$port")
+trap 'scripts/serve-sample.sh stop "$demo"' EXIT
+served=$(scripts/serve-sample.sh start "$demo")
+mapfile -t settings <<<"$served"
 
 # Wine takes the user's regional settings from LC_ALL. The sample is served on
 # loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.
 unset http_proxy HTTP_PROXY
-LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh \
-    -DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt" \
-    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key"
+LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Serves sample/update.txt on loopback, signed with a throwaway key pair, with
-# a release file whose hash and size its section names, and starts the program
-# built with that key and that address, so a whole successful check, signature
-# included, and a verified download can be seen without a web server of your
-# own. The release is sent at 2 MiB a second, so that the download's progress
-# shows. The key pair lives in build/demo/keys and is made anew each time.
+# a release whose hash and size its section names (scripts/serve-sample.sh),
+# and starts the program built with that key and that address (in build/demo,
+# by scripts/run.sh), so a whole successful check, signature included, and a
+# verified download can be seen without a web server of your own. The release
+# is sent at 2 MiB a second, so that the download's progress shows. The key
+# pair lives in build/demo/keys and is made anew each time.
 # The sample writes its date yyyy-MM-dd, which the program reads in every
 # regional format; it shows dates in British ones (dd/MM/yyyy).
 # With NOTIFICATION_SCREENSHOT=FILE.png, the program starts as at log-in with
@@ -16,14 +17,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh demo
 
 demo=build/demo
-
-# A free loopback port, unless PORT names one: a fixed port may be taken.
-state=$demo/server
-mkdir -p "$demo/www"
-trap 'scripts/serve.sh stop "$state"' EXIT
-LIMIT_RATE=2m scripts/serve.sh start "$state" "$PWD/$demo/www"
-port=$(cat "$state/port")
-public_key=$(scripts/sign-sample.sh "$demo" "$port")
+trap 'scripts/serve-sample.sh stop "$demo"' EXIT
+served=$(scripts/serve-sample.sh start "$demo")
+mapfile -t settings <<<"$served"
 
 # LC_ALL would rule over LC_TIME: its value goes to each other category instead.
 if [[ -n ${LC_ALL:-} ]]; then
@@ -35,8 +31,6 @@ if [[ -n ${LC_ALL:-} ]]; then
 fi
 # The sample is served on loopback, which a desktop's proxy cannot reach.
 export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}${NO_PROXY:+,$NO_PROXY}"
-settings=(-DUPDATE_CHECKER_INFO_URL="http://127.0.0.1:$port/update.txt"
-    -DUPDATE_CHECKER_PUBLIC_KEYS="$public_key")
 if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
     LC_TIME=en_GB.UTF-8 scripts/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" "${settings[@]}"
     exit

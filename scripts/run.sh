@@ -1,18 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program (built in BUILD_DIR,
-# build by default). Arguments go to CMake, for example
-# -DUPDATE_CHECKER_INFO_URL=http://host/update.txt. PROGRAM_PRELOAD names a
-# library to preload into the program alone (the tests' probe), not into the
-# tools that build it.
+# What it does is its usage, below. PROGRAM_PRELOAD names a library to preload
+# into the program alone (the tests' probe), not into the tools that build it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+    cat <<'USAGE'
+usage: scripts/run.sh [-DSETTING=VALUE...]
+
+Installs what is missing, builds the program and the publisher's tool in
+BUILD_DIR (build by default) with the build settings given, such as
+-DUPDATE_CHECKER_INFO_URL=https://example.org/update.txt (see the README's
+"Build settings"), and starts the program. The build folder keeps its
+settings; `cmake --install build` installs what was built.
+
+A build without an update-information address of its own (the project's
+placeholder, http://www.example.com/update.txt, which no publisher serves)
+starts the demo instead, so that the first check succeeds: scripts/demo.sh
+serves the sample file on loopback, signed with a throwaway key, and starts
+the program built with that address and key in build/demo.
+USAGE
+}
+for argument; do
+    case $argument in
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    esac
+done
 
 scripts/install-deps.sh run
 
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target update-checker
-program=$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMakeCache.txt")
+# A new folder builds no tests, which need packages of their own; a folder
+# keeps what it was given, its build type (RelWithDebInfo by default) too.
+new=()
+[[ -f $build/CMakeCache.txt ]] || new=(-DBUILD_TESTING=OFF)
+cmake -S . -B "$build" "${new[@]}" "$@" >/dev/null
+# Everything the folder builds, which is what `cmake --install` installs.
+cmake --build "$build" -j"$(nproc)"
+cache() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+if [[ $(cache UPDATE_CHECKER_OWN_ADDRESS) == OFF ]]; then
+    echo "run.sh: $build has no update-information address of its own" \
+        "(UPDATE_CHECKER_INFO_URL): starting the demo, whose check succeeds" >&2
+    exec scripts/demo.sh
+fi
+program=$build/app/$(cache UPDATE_CHECKER_NAME)
 if [[ -n ${PROGRAM_PRELOAD:-} ]]; then
     exec scripts/preload.sh "$PROGRAM_PRELOAD" "$program"
 fi

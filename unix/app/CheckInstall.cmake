@@ -1,13 +1,17 @@
 cmake_minimum_required(VERSION 3.25)
-# Installs the build into PREFIX and checks that a desktop finds the program.
+# Installs the build into PREFIX and checks that a desktop finds the program,
+# and the publisher's tool with PUBLISHER_TOOL.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
     OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file IN ITEMS bin/${NAME} ${MODULE} bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz
-        share/applications/${APP_ID}.desktop
+set(tool_files bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz)
+if(NOT PUBLISHER_TOOL)
+    set(tool_files)
+endif()
+foreach(file IN ITEMS bin/${NAME} ${MODULE} ${tool_files} share/applications/${APP_ID}.desktop
         share/icons/hicolor/scalable/apps/${NAME}.svg share/metainfo/${APP_ID}.metainfo.xml
         share/man/man1/${NAME}.1.gz share/doc/${NAME}/copyright share/doc/${NAME}/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
