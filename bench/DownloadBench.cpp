@@ -1,8 +1,11 @@
 // Downloading a release of 256 MiB from a loopback server: the program's
 // verified download (through its engine, hashed as it arrives, written to a
 // temporary file that is kept once the hash matches) beside a plain libcurl
-// GET of the same file to disk followed by sha256sum of it. The download's
-// peak resident memory above what the program held before it is a counter.
+// GET of the same file to disk followed by `openssl dgst -sha256` of it, the
+// fastest SHA-256 on the machine. The two take turns, run after run, so that
+// a machine that grows busier or quieter meanwhile weighs on each alike. The
+// download's peak resident memory above what the program held before it is
+// printed too.
 #include "bench/ReleaseServer.h"
 #include "unix/ui/Unit1.h"
 
@@ -10,12 +13,15 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,63 +51,97 @@ std::size_t toFile(char* data, std::size_t, std::size_t count, void* file) {
     return std::fwrite(data, 1, count, static_cast<std::FILE*>(file));
 }
 
-void PlainGetThenSha256sum(benchmark::State& state) {
-    const QTemporaryDir folder;
-    const std::string path = QDir(folder.path()).filePath("release.bin").toStdString();
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, server().url().c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &toFile);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
-        const CURLcode result = curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
-        std::fclose(file);
-        if (result != CURLE_OK || std::system(("sha256sum '" + path + "' >/dev/null").c_str()) != 0)
-            state.SkipWithError("the plain GET failed");
-        std::remove(path.c_str());
-    }
+// The time of one run, or nothing when it did not give the file.
+template <typename Run> std::optional<double> Seconds(Run run) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!run())
+        return std::nullopt;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void VerifiedDownload(benchmark::State& state) {
-    // The downloads folder, as the desktop names it, is a scratch one.
-    const QTemporaryDir config;
-    const QString downloads = QDir(config.path()).filePath("Downloads");
-    QDir().mkpath(downloads);
-    std::ofstream(QDir(config.path()).filePath("user-dirs.dirs").toStdString())
-        << "XDG_DOWNLOAD_DIR=\"" << downloads.toStdString() << "\"\n";
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+bool PlainGetThenOpensslDigest(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, server().url().c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &toFile);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
+    const CURLcode result = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    const bool written = std::fclose(file) == 0;
+    const bool hashed =
+        result == CURLE_OK && written &&
+        std::system(("openssl dgst -sha256 '" + path + "' >/dev/null").c_str()) == 0;
+    std::remove(path.c_str());
+    return hashed;
+}
 
-    TForm1 form([](const QUrl&) {});
-    form.PublisherKeys.clear();
-    form.NewInfo.URL = server().url();
-    form.NewInfo.File = TReleaseFile{server().sha256(), server().size()};
-    form.LabeledEdit2->setText(QString::fromStdString(form.NewInfo.URL));
-    double peakAbove = 0;
-    for (auto _ : state) {
+// The window with a downloads folder of the benchmark's own.
+class DownloadWindow {
+public:
+    DownloadWindow() {
+        QDir().mkpath(downloads_);
+        std::ofstream(QDir(config_.path()).filePath("user-dirs.dirs").toStdString())
+            << "XDG_DOWNLOAD_DIR=\"" << downloads_.toStdString() << "\"\n";
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        form_.PublisherKeys.clear();
+        form_.NewInfo.URL = server().url();
+        form_.NewInfo.File = TReleaseFile{server().sha256(), server().size()};
+        form_.LabeledEdit2->setText(QString::fromStdString(form_.NewInfo.URL));
+    }
+
+    bool Download() {
         resetPeakMemory();
         const long before = statusKiB("VmRSS:");
-        form.SpeedButton1Click();
-        while (form.Downloading())
+        form_.SpeedButton1Click();
+        while (form_.Downloading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        peakAbove = std::max(peakAbove, (statusKiB("VmHWM:") - before) / 1024.0);
-        const QString kept = QDir(downloads).filePath("release.bin");
-        if (!QFile::remove(kept))
-            state.SkipWithError("the download was not verified");
+        peakAboveMiB_ = std::max(peakAboveMiB_, (statusKiB("VmHWM:") - before) / 1024.0);
+        return QFile::remove(QDir(downloads_).filePath("release.bin"));
     }
-    state.counters["peak_MiB_above_before"] = peakAbove;
-}
 
-BENCHMARK(PlainGetThenSha256sum)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(VerifiedDownload)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    double PeakAboveMiB() const { return peakAboveMiB_; }
+
+private:
+    const QTemporaryDir config_;
+    const QString downloads_ = QDir(config_.path()).filePath("Downloads");
+    TForm1 form_{[](const QUrl&) {}};
+    double peakAboveMiB_ = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    const QTemporaryDir scratch;
+    const std::string plainPath = QDir(scratch.path()).filePath("release.bin").toStdString();
+    DownloadWindow window;
+    std::vector<double> plain, verified;
+    for (int run = 0; run < runs; ++run) {
+        const auto plainRun = Seconds([&] { return PlainGetThenOpensslDigest(plainPath); });
+        const auto verifiedRun = Seconds([&] { return window.Download(); });
+        if (!plainRun || !verifiedRun) {
+            std::fprintf(stderr, "%s\n",
+                         plainRun ? "the download was not verified" : "the plain GET failed");
+            return 1;
+        }
+        plain.push_back(*plainRun);
+        verified.push_back(*verifiedRun);
+    }
+    std::printf("plain GET to disk, then openssl dgst -sha256  median %6.0f ms\n",
+                Median(plain) * 1e3);
+    std::printf(
+        "the verified download                         median %6.0f ms  %.2fx the plain GET\n",
+        Median(verified) * 1e3, Median(verified) / Median(plain));
+    std::printf("the download's peak memory above the program's before: %.1f MiB\n",
+                window.PeakAboveMiB());
 }

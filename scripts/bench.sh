@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
 # beside a plain libcurl GET, verifying a signature, reading addresses,
-# reading a section with release notes, a downloaded file's safe name, a
-# verified download beside a plain GET and sha256sum, start-up time and memory
-# under Xvfb, a start at log-in that is not due beside a program that reads one
-# setting, and the Windows check's latency (from the window and for scripts)
-# beside a plain WinHTTP GET, the Windows download, the Windows program's
-# start-up beside a bare dialog, and its start at log-on with no check due
-# beside a program that reads one setting, under Wine.
+# reading a section with release notes, a downloaded file's safe name, SHA-256
+# beside OpenSSL's and libsodium's, a verified download beside a plain GET and
+# openssl dgst, start-up time and memory under Xvfb, a start at log-in that is
+# not due beside a program that reads one setting, and under Wine: the Windows
+# check's latency (from the window and for scripts) beside a plain WinHTTP GET,
+# SHA-256 (CNG) beside libsodium's, the Windows download, the Windows
+# program's start-up beside a bare dialog, and its start at log-on with no
+# check due beside a program that reads one setting.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,8 +39,11 @@ build-bench/bench/update_info_bench 2>&1 | grep -E "^[A-Z]|^-"
 echo "== A downloaded file's safe name from a segment of 1 MiB, ordinary and hostile"
 build-bench/bench/download_name_bench 2>&1 | grep -E "^[A-Z]|^-"
 
-echo "== A verified download of 256 MiB beside a plain GET to disk and sha256sum"
-build-bench/bench/download_bench 2>&1 | grep -E "^[A-Z]|^-"
+echo "== Hashing 256 MiB in memory: the program's SHA-256 beside OpenSSL's and libsodium's (alternated, medians)"
+build-bench/bench/sha256_bench
+
+echo "== A verified download of 256 MiB beside a plain GET to disk and openssl dgst -sha256 (alternated, medians)"
+build-bench/bench/download_bench 2>/dev/null
 
 echo "== Start-up under Xvfb (programs alternated, medians)"
 # Xvfb picks a free display and writes its number once it is ready.
@@ -84,6 +88,11 @@ scripts/wine-prefix.sh start "$prefix"
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
     --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
 grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
+
+echo "== Hashing 256 MiB in memory on Windows: the program's SHA-256 (CNG) beside libsodium's, under Wine (alternated, medians)"
+scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/sha256_bench.exe \
+    >"$prefix-sha256.log" 2>&1 || { cat "$prefix-sha256.log" >&2; exit 1; }
+cat "$prefix-sha256.log"
 
 echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine"
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/download_bench.exe \
