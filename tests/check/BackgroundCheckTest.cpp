@@ -461,13 +461,15 @@ TEST(BackgroundCheck, AServerThatCannotBeReachedIsTriedAgainForAFewMinutes) {
                   row.notifies ? std::optional(kNow) : std::optional(kNow - 2 * kInterval));
         // A program that went on to wait for a try ends when it gives up.
         EXPECT_EQ(start.window.ended, !row.notifies && !row.waits.empty() ? 1 : 0);
-        if (!row.waits.empty())
+        if (!row.waits.empty()) {
             EXPECT_EQ(start.window.explained.front(),
                       "The server could not be reached: the automatic check is tried again in 5 "
                       "seconds");
-        if (!row.notifies)
+        }
+        if (!row.notifies) {
             EXPECT_EQ(start.window.explained.back(),
                       "The automatic check failed: nothing is shown");
+        }
     }
 }
 
