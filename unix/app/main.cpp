@@ -4,6 +4,7 @@
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
 #include "unix/session/SettingsFile.h"
+#include "version/FileVersion.h"
 
 #include <climits>
 #include <cstdio>
@@ -12,9 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
-// The program's entry: it reads the arguments and, at log-in, the settings,
-// and ends a start whose check is not due at once; everything else runs in the
-// desktop's module, which brings Qt and is loaded only then.
+// The program's entry: it reads the arguments, answers --help, --version and
+// a usage error, and, at log-in, reads the settings and ends a start whose
+// check is not due, each at once, without a display; everything else runs in
+// the desktop's module, which brings Qt and is loaded only then.
 
 namespace {
 
@@ -42,21 +44,29 @@ int runDesktop(int argc, char** argv, const TCommandLine& command) {
     return run(argc, argv, command);
 }
 
+// Prints --help's or --version's text; a text that could not be written is a
+// failure, as it is for any program a script reads.
+int answer(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    // Arguments that name none of the program's options are for the window,
-    // whose toolkit takes its own first.
+    constexpr TToolkitOptions qt{.Platform = true};
     TCommandLine command;
-    if (NamesAnOption(arguments)) {
-        try {
-            command = ParseCommandLine(arguments);
-        } catch (const EUsageError& error) {
-            std::fputs(UsageErrorText(argv[0], error).c_str(), stderr);
-            return ExitStatus::UsageError;
-        }
+    try {
+        command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), qt);
+    } catch (const EUsageError& error) {
+        std::fputs(UsageErrorText(argv[0], error, qt).c_str(), stderr);
+        return ExitStatus::UsageError;
     }
+    if (command.Mode == TRunMode::Help)
+        return answer(UsageText(argv[0], qt));
+    // The program's own file, wherever it was started from.
+    if (command.Mode == TRunMode::Version)
+        return answer(VersionText(GetFileVersion("/proc/self/exe")));
     if (command.Mode == TRunMode::Background) {
         const SettingsFile settings;
         if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {

@@ -21,7 +21,8 @@ struct Run {
 };
 
 Run runProgram(const QStringList& arguments, const QString& config,
-               const QString& proxy = QString(), const QString& bus = QString()) {
+               const QString& proxy = QString(), const QString& bus = QString(),
+               const QString& platform = QString()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
                              "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -38,6 +39,8 @@ Run runProgram(const QStringList& arguments, const QString& config,
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus);
     }
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(PROGRAM, arguments);
@@ -77,6 +80,8 @@ class ProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void helpAndVersionAnswerWithOrWithoutADisplay_data();
+    void helpAndVersionAnswerWithOrWithoutADisplay();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
     void checkPrintsTheLogAndExitsAsItDecided_data();
@@ -89,6 +94,36 @@ private:
     QTemporaryDir config_;
 };
 
+// Scripts read the exit status: --help and --version succeed wherever the
+// program runs, and a usage error is 2, never the 1 of a failed check or of a
+// missing display.
+void ProgramTest::helpAndVersionAnswerWithOrWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const QString version = QStringLiteral("%1 %2\n").arg(BuildSettings::kName, PROGRAM_VERSION);
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("--version after an option") << QStringList{"--check", "--version"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: " PROGRAM " ";
+    QTest::newRow("--help before an unknown argument")
+        << QStringList{"--help", "--verbose"} << "Usage: " PROGRAM " ";
+}
+
+void ProgramTest::helpAndVersionAnswerWithOrWithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    for (const QString& platform : {QString(), QStringLiteral("offscreen")}) {
+        const Run run = runProgram(arguments, config_.path(), {}, {}, platform);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+        const QString printed = run.output.join('\n') + '\n';
+        QVERIFY2(printed.startsWith(output), qPrintable(printed));
+        if (arguments.front() == "--help")
+            for (const char* option : {"-platform NAME", "--background", "--check", "--address URL",
+                                       "--help", "--version"})
+                QVERIFY2(printed.contains(option), option);
+    }
+}
+
 void ProgramTest::usageErrorsExitWithTwo_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("why");
@@ -98,17 +133,29 @@ void ProgramTest::usageErrorsExitWithTwo_data() {
                                 << "--background and --check cannot go together";
     QTest::newRow("address alone")
         << QStringList{"--address", "http://h/u.txt"} << "--address goes with --check";
+    QTest::newRow("an option with a value it does not take")
+        << QStringList{"--check=1"} << "unknown argument '--check=1'";
+    QTest::newRow("an option in another case")
+        << QStringList{"--Check"} << "unknown argument '--Check'";
+    QTest::newRow("a toolkit option the usage does not name")
+        << QStringList{"-style", "fusion"} << "unknown argument '-style'";
+    QTest::newRow("a platform without its name")
+        << QStringList{"-platform"} << "-platform needs a name";
+    QTest::newRow("a platform for the check")
+        << QStringList{"--check", "-platform", "offscreen"} << "-platform does not go with --check";
 }
 
 void ProgramTest::usageErrorsExitWithTwo() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, why);
-    const Run run = runProgram(arguments, config_.path());
-    QCOMPARE(run.status, 2);
-    QCOMPARE(run.output, QStringList{});
-    QVERIFY2(
-        run.errors.startsWith(QStringLiteral("%1: %2\nUsage: ").arg(BuildSettings::kName, why)),
-        qPrintable(run.errors));
+    for (const QString& platform : {QString(), QStringLiteral("offscreen")}) {
+        const Run run = runProgram(arguments, config_.path(), {}, {}, platform);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.output, QStringList{});
+        QVERIFY2(
+            run.errors.startsWith(QStringLiteral("%1: %2\nUsage: ").arg(BuildSettings::kName, why)),
+            qPrintable(run.errors));
+    }
 }
 
 void ProgramTest::checkPrintsTheLogAndExitsAsItDecided_data() {

@@ -178,12 +178,34 @@ TEST(ProgramCheck, WritesToTheConsoleOfCmdThatWaitsForIt) {
 
 TEST(ProgramCheck, ArgumentsItDoesNotTakeAreAUsageError) {
     for (const char* arguments :
-         {"--bogus", "--address http://e/u", "--check --check", "--background --check", "-check"}) {
+         {"--bogus", "--address http://e/u", "--check --check", "--background --check", "-check",
+          "--check=1", "--Check", "-platform offscreen"}) {
         const Ran ran = runProgram(arguments);
         EXPECT_EQ(ran.status, static_cast<DWORD>(ExitStatus::UsageError)) << arguments;
         EXPECT_TRUE(ran.err.starts_with(std::string(BuildSettings::kName) + ": ")) << ran.err;
-        EXPECT_NE(ran.err.find(UsageText(BuildSettings::kName)), std::string::npos) << ran.err;
+        EXPECT_NE(ran.err.find(UsageText(BuildSettings::kName, {})), std::string::npos) << ran.err;
         EXPECT_EQ(ran.out, "") << arguments;
+    }
+}
+
+// Scripts read the exit status: --help and --version succeed, on standard
+// output, whatever follows them.
+TEST(ProgramCheck, HelpAndVersionAnswerOnStandardOutput) {
+    const std::string version = std::string(BuildSettings::kName) + " " PROGRAM_VERSION "\n";
+    const struct {
+        const char* arguments;
+        std::string output;
+    } rows[] = {
+        {"--help", UsageText(BuildSettings::kName, {})},
+        {"--help --bogus", UsageText(BuildSettings::kName, {})},
+        {"--version", version},
+        {"--check --version", version},
+    };
+    for (const auto& row : rows) {
+        const Ran ran = runProgram(row.arguments);
+        EXPECT_EQ(ran.status, 0u) << row.arguments;
+        EXPECT_EQ(ran.out, row.output) << row.arguments;
+        EXPECT_EQ(ran.err, "") << row.arguments;
     }
 }
 
