@@ -11,6 +11,7 @@
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -87,6 +88,9 @@ int runInBackground(int argc, char** argv, const TCommandLine& command) {
 
 // For scripts: a core application, which needs no display.
 int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
+    // A reader that closes the pipe early makes the log's writes fail, which
+    // the check reports, rather than ending the program before its status.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     ConsoleCheck check;
     return check.Run(address);

@@ -6,9 +6,11 @@
 #include "unix/session/SettingsFile.h"
 #include "version/FileVersion.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,22 @@ int runDesktop(int argc, char** argv, const TCommandLine& command) {
     return run(argc, argv, command);
 }
 
+// A standard stream the caller closed is held by /dev/null, open for reading
+// only: no file or socket the program opens takes its number, to be written
+// with the log or a diagnostic, and a write to it fails as it would to the
+// closed stream.
+void holdClosedStandardStreams() {
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held != -1 && held != stream) {
+            ::dup2(held, stream);
+            ::close(held);
+        }
+    }
+}
+
 // Prints --help's or --version's text; a text that could not be written is a
 // failure, as it is for any program a script reads.
 int answer(const std::string& text) {
@@ -54,6 +72,7 @@ int answer(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    holdClosedStandardStreams();
     constexpr TToolkitOptions qt{.Platform = true};
     TCommandLine command;
     try {

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 ConsoleCheck::ConsoleCheck(std::FILE* output, const TEngineMaker& newEngine)
     : TCommandLineCheck(
@@ -32,9 +34,12 @@ std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
 void ConsoleCheck::Log(const std::string& line) {
     // The lines as the file has them, as the window shows them; each written
     // whole, so that a reader of a pipe sees a check's progress.
+    if (LogLost())
+        return;
     std::fwrite(line.data(), 1, line.size(), output_);
     std::fputc('\n', output_);
-    std::fflush(output_);
+    if (std::fflush(output_) != 0 || std::ferror(output_))
+        LogNotWritten(std::strerror(errno));
 }
 
 TDateSettings ConsoleCheck::DateSettings() const {

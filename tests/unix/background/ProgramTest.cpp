@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +25,7 @@ struct Run {
 
 Run runProgram(const QStringList& arguments, const QString& config,
                const QString& proxy = QString(), const QString& bus = QString(),
-               const QString& platform = QString()) {
+               const QString& platform = QString(), const std::function<void()>& beforeStart = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
                              "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -43,6 +46,8 @@ Run runProgram(const QStringList& arguments, const QString& config,
         environment.insert("QT_QPA_PLATFORM", platform);
     QProcess program;
     program.setProcessEnvironment(environment);
+    if (beforeStart)
+        program.setChildProcessModifier(beforeStart);
     program.start(PROGRAM, arguments);
     Run run;
     if (!program.waitForFinished(30'000)) {
@@ -86,6 +91,8 @@ private slots:
     void usageErrorsExitWithTwo();
     void checkPrintsTheLogAndExitsAsItDecided_data();
     void checkPrintsTheLogAndExitsAsItDecided();
+    void aLogThatCannotBeWrittenFailsTheCheck_data();
+    void aLogThatCannotBeWrittenFailsTheCheck();
     void aStartThatIsNotDueEndsBeforeAnyRequest_data();
     void aStartThatIsNotDueEndsBeforeAnyRequest();
     void aStartThatIsDueChecksTheBuiltInAddressAndNotifies();
@@ -185,6 +192,50 @@ void ProgramTest::checkPrintsTheLogAndExitsAsItDecided() {
     for (const std::string& line : LogOfCase(*found, servers.address))
         expected << QString::fromStdString(line);
     QCOMPARE(run.output, expected);
+}
+
+// Standard output as a script may leave it: the check still ends with one of
+// its statuses, 1, as it would had it found nothing, and says why where it can.
+void ProgramTest::aLogThatCannotBeWrittenFailsTheCheck_data() {
+    QTest::addColumn<QString>("output");
+    QTest::newRow("a pipe whose reader has gone") << "pipe";
+    QTest::newRow("a full disk") << "/dev/full";
+    QTest::newRow("closed") << "closed";
+}
+
+void ProgramTest::aLogThatCannotBeWrittenFailsTheCheck() {
+    QFETCH(QString, output);
+    if (verifiesSignatures())
+        QSKIP("this build believes only files signed with its publisher's key");
+    int pipeEnds[2] = {-1, -1};
+    QVERIFY(::pipe(pipeEnds) == 0);
+    // Closed before the program starts, so that its first line finds no reader.
+    ::close(pipeEnds[0]);
+    const int full = ::open("/dev/full", O_WRONLY);
+    QVERIFY(full != -1);
+    const auto close = qScopeGuard([&] {
+        ::close(pipeEnds[1]);
+        ::close(full);
+    });
+    const std::function<void()> spoil = [&] {
+        if (output == "pipe")
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+        else if (output == "/dev/full")
+            ::dup2(full, STDOUT_FILENO);
+        else
+            ::close(STDOUT_FILENO);
+    };
+    const auto newer = std::find_if(FailureCases().begin(), FailureCases().end(),
+                                    [](const CheckCase& c) { return c.name == "newer version"; });
+    QVERIFY(newer != FailureCases().end());
+    // Without the spoiled output, a newer version: status 100.
+    const CheckScenario servers = newer->servers();
+    const Run run = runProgram({"--check", "--address", QString::fromStdString(servers.address)},
+                               config_.path(), {}, {}, {}, spoil);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.startsWith("The log could not be written to standard output: ") &&
+                 run.errors.count('\n') == 1,
+             qPrintable(run.errors));
 }
 
 void ProgramTest::aStartThatIsNotDueEndsBeforeAnyRequest_data() {
