@@ -12,6 +12,7 @@ void TNMHTTP::Get(const std::string& url) {
         throw EHTTPError(THTTPFailure::Other, "only in-memory transfers are supported");
     body_.clear();
     why_.clear();
+    status_ = 0;
     try {
         address_ = ParseWebAddress(url);
     } catch (const EAddressError& error) {
@@ -55,6 +56,7 @@ bool TNMHTTP::BodyArrived(std::string_view bytes) {
 }
 
 void TNMHTTP::Completed(long status) {
+    status_ = status;
     if (ReportLevel >= 2 && status < 299 && OnStatus)
         OnStatus("Transaction Completed");
 }

@@ -57,6 +57,8 @@ public:
     const TWebAddress& Address() const { return address_; }
     // Why the last Get raised; None when it returned.
     THTTPFailure Failure() const { return failure_; }
+    // The status of the last Get's final response; 0 when it had none.
+    long Status() const { return status_; }
 
 private:
     void HostResolved() override;
@@ -76,5 +78,6 @@ private:
     THTTPFailure failure_ = THTTPFailure::None;
     std::string why_;
     std::string body_;
+    long status_ = 0;
     TWebAddress address_;
 };

@@ -144,6 +144,46 @@ std::optional<TrustedComment> readTrustedComment(std::string_view comment) {
     return TrustedComment{*fileName, value};
 }
 
+// A name as standard error may show it, whatever the file holds: printable
+// ASCII as it is, every other byte as \xNN, at most kShownBytes of it.
+std::string shown(std::string_view name) {
+    constexpr std::size_t kShownBytes = 100;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "'";
+    for (const char c : name.substr(0, kShownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '\'') {
+            text += c;
+            continue;
+        }
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+    return text + (name.size() > kShownBytes ? "'..." : "'");
+}
+
+// A span of time in the largest whole unit it fills: "3 days", "1 hour".
+std::string span(std::int64_t seconds) {
+    const struct {
+        std::int64_t size;
+        const char* name;
+    } units[] = {{kDay, "day"}, {60 * 60, "hour"}, {60, "minute"}, {1, "second"}};
+    const auto unit = std::find_if(std::begin(units), std::end(units) - 1,
+                                   [seconds](const auto& unit) { return seconds >= unit.size; });
+    const std::int64_t count = seconds / unit->size;
+    return std::to_string(count) + " " + unit->name + (count == 1 ? "" : "s");
+}
+
+TVerifiedFile refused(TSignatureVerdict verdict, std::string why,
+                      std::optional<std::int64_t> signedAt = std::nullopt) {
+    TVerifiedFile file;
+    file.Verdict = verdict;
+    file.Timestamp = signedAt;
+    file.Why = std::move(why);
+    return file;
+}
+
 } // namespace
 
 const char* VerdictLine(TSignatureVerdict verdict) {
@@ -172,35 +212,52 @@ std::string_view ContentBeforeSignature(std::string_view file) {
 }
 
 TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
+    using enum TSignatureVerdict;
     if (sodium_init() < 0)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the library that verifies signatures could not start");
     SignatureBlock block;
     switch (findBlock(file, block)) {
     case BlockSearch::Missing:
-        return {TSignatureVerdict::Missing, {}, {}};
+        return refused(Missing, "the file is not signed: it ends in no signature block");
     case BlockSearch::Malformed:
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the signature block the file ends in cannot be read");
     case BlockSearch::Found:
         break;
     }
     if (!madeByOneOf(block, policy.Keys))
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "no key of the publisher's made the file's signature, or the "
+                                 "file was changed after it was signed");
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);
     if (!comment)
-        return {TSignatureVerdict::NotValid, {}, {}};
+        return refused(NotValid, "the signature's trusted comment does not give the file's name "
+                                 "and the time of signing");
     const std::int64_t signedAt = comment->timestamp;
-    const auto fail = [signedAt](TSignatureVerdict verdict) {
-        return TVerifiedFile{verdict, {}, signedAt};
-    };
     if (comment->fileName != policy.FileName)
-        return fail(TSignatureVerdict::ForAnotherFile);
+        return refused(ForAnotherFile,
+                       "it was signed for " + shown(comment->fileName) + ", not for " +
+                           shown(policy.FileName) + ", the file fetched",
+                       signedAt);
     if (signedAt > policy.Now + kDay)
-        return fail(TSignatureVerdict::FromTheFuture);
+        return refused(FromTheFuture,
+                       "it was signed " + span(signedAt - policy.Now) +
+                           " ahead of this computer's clock; a day ahead is the most believed",
+                       signedAt);
     if (policy.NewestAccepted && signedAt < *policy.NewestAccepted)
-        return fail(TSignatureVerdict::Replayed);
+        return refused(Replayed,
+                       "it was signed " + span(*policy.NewestAccepted - signedAt) +
+                           " before a signature already accepted from this address: an older "
+                           "file served again",
+                       signedAt);
     if (policy.MaxAgeDays > 0 && policy.Now - signedAt > std::int64_t{policy.MaxAgeDays} * kDay)
-        return fail(TSignatureVerdict::Expired);
-    return {TSignatureVerdict::Verified, block.content, signedAt,
-            !policy.NewestAccepted || signedAt > *policy.NewestAccepted};
+        return refused(Expired,
+                       "it was signed " + span(policy.Now - signedAt) + " ago, longer than the " +
+                           span(std::int64_t{policy.MaxAgeDays} * kDay) + " believed",
+                       signedAt);
+    TVerifiedFile verified;
+    verified.Verdict = Verified;
+    verified.Content = block.content;
+    verified.Timestamp = signedAt;
+    verified.NewerThanAccepted = !policy.NewestAccepted || signedAt > *policy.NewestAccepted;
+    return verified;
 }

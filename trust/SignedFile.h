@@ -49,6 +49,12 @@ struct TVerifiedFile {
     // Verified, and newer than the newest signature accepted from the address:
     // a time worth keeping.
     bool NewerThanAccepted = false;
+    // Why the file is not believed, in words, for standard error and the
+    // publisher's tool: "it was signed for 'other.txt', not for 'update.txt',
+    // the file fetched", ... Empty when verified. Names and text the file
+    // brings are shown with each byte beyond printable ASCII escaped, and cut
+    // short.
+    std::string Why;
 };
 
 // The line a check logs for the verdict: "Signature Verified", ...

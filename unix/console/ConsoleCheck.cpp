@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <cstring>
 
-ConsoleCheck::ConsoleCheck(std::FILE* output, const TEngineMaker& newEngine)
+ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMaker& newEngine)
     : TCommandLineCheck(
           newEngine, [] { return std::make_unique<EventLoopTimer>(); },
           [](std::function<void()> woken) {
               return std::make_unique<EventLoopWake>(std::move(woken));
           }),
-      output_(output) {
+      output_(output), errors_(errors) {
     const QString executable = QCoreApplication::applicationFilePath();
     FormCreate(GetFileVersion(executable.toStdString()),
                ToDateTime(QFileInfo(executable).lastModified()));
@@ -47,7 +47,7 @@ TDateSettings ConsoleCheck::DateSettings() const {
 }
 
 void ConsoleCheck::ReportFailure(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(errors_, "%s\n", line.c_str());
 }
 
 std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {
