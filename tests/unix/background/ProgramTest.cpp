@@ -87,6 +87,7 @@ class ProgramTest : public QObject {
 private slots:
     void helpAndVersionAnswerWithOrWithoutADisplay_data();
     void helpAndVersionAnswerWithOrWithoutADisplay();
+    void theEntryAnswersWithoutTheDesktopsModule();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
     void checkPrintsTheLogAndExitsAsItDecided_data();
@@ -129,6 +130,30 @@ void ProgramTest::helpAndVersionAnswerWithOrWithoutADisplay() {
                                        "--help", "--version"})
                 QVERIFY2(printed.contains(option), option);
     }
+}
+
+// The entry answers --help, --version and a usage error itself, before it
+// loads the desktop's module, which brings Qt: a copy of the program with no
+// module beside it answers them all the same.
+void ProgramTest::theEntryAnswersWithoutTheDesktopsModule() {
+    const QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath("bin")));
+    const QString copy = folder.filePath("bin/" + QFileInfo(PROGRAM).fileName());
+    QVERIFY(QFile::copy(PROGRAM, copy));
+    const auto statusOf = [&](const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(copy, arguments);
+        const bool ended = program.waitForFinished(30'000);
+        return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    };
+    QCOMPARE(statusOf({"--help"}), 0);
+    QCOMPARE(statusOf({"--version"}), 0);
+    QCOMPARE(statusOf({"--Check"}), 2);
+    // The window needs the module.
+    QCOMPARE(statusOf({}), 1);
 }
 
 void ProgramTest::usageErrorsExitWithTwo_data() {
