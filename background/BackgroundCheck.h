@@ -1,6 +1,7 @@
 #pragma once
 
 #include "background/BackgroundRule.h"
+#include "background/CheckLock.h"
 #include "background/Notifier.h"
 #include "background/UserSettings.h"
 #include "check/CheckOutcome.h"
@@ -8,6 +9,7 @@
 #include "convert/ShortDate.h"
 #include "version/UpdateInfo.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ public:
     // exactly as "Check Version" runs it; the window keeps its fields, its log
     // and its download button as the check left them.
     virtual TCheckOutcome CheckBuiltInAddress() = 0;
+    // Why the last check's transfer ended without a whole response; None when
+    // it got one, whatever it said.
+    virtual THTTPFailure TransferFailure() const = 0;
     // The release the check found (its NewInfo).
     virtual const TUpdateInfo& FoundRelease() const = 0;
     // The user's short date format.
@@ -37,24 +42,38 @@ protected:
 };
 
 // A start at log-in (--background): when a check is due, the window's check,
-// then a notification of a newer version the user has not skipped, or silence.
-// The program ends when the notification is answered, closed, or has waited
-// kNotificationWait; "Show" leaves it running as the window.
+// tried again while the server cannot be reached (kRetryWaits), then a
+// notification of a newer version the user has not skipped, or silence. The
+// program ends when the notification is answered, closed, or has waited
+// kNotificationWait; "Show" leaves it running as the window. A notification
+// is shown only once the time of the check is kept: one that could not be
+// would be shown again at every start, and its "Skip" could not be kept
+// either.
 class TBackgroundCheck : private TNotifier::TListener {
 public:
     TBackgroundCheck(TUserSettings& settings, TBackgroundWindow& window, TNotifier& notifier,
                      TTimer& timer);
 
     // Before anything else of the program is made: why no check is made now,
-    // or nothing when one is due (WhyNoBackgroundCheck).
-    static std::optional<std::string> WhyNotNow(const TUserSettings& settings, std::int64_t now);
+    // or nothing when one is due (DecideAtStart). With automatic checks on, it
+    // takes `lock` first, which the program then holds until it ends, so that
+    // whether a check is due and the check itself are one step for copies of
+    // the program started together; it keeps now as the time of the last
+    // check when the clock went back.
+    static std::optional<std::string> WhyNotNow(TUserSettings& settings, TCheckLock& lock,
+                                                std::int64_t now);
 
     // Runs the due check, started at `now`, and decides. True when the program
-    // goes on in its event loop, waiting for the user's answer or showing the
-    // window; false when it ends now, silent, with exit status 0.
+    // goes on in its event loop, waiting to try the check again, for the
+    // user's answer or showing the window; false when it ends now, silent,
+    // with exit status 0.
     bool Run(std::int64_t now);
 
 private:
+    // Runs the check once more; as Run.
+    bool Try();
+    // What follows the check's last try; as Run.
+    bool Decide(TCheckOutcome outcome);
     void ShowChosen() override;
     void SkipChosen() override;
     void NotificationClosed() override;
@@ -65,5 +84,7 @@ private:
     TBackgroundWindow& window_;
     TNotifier& notifier_;
     TTimer& timer_;
+    std::int64_t started_ = 0;
+    std::size_t tries_ = 0;
     bool waiting_ = false;
 };

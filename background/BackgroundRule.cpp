@@ -1,15 +1,21 @@
 #include "background/BackgroundRule.h"
 
-std::optional<std::string> WhyNoBackgroundCheck(bool automaticChecks,
-                                                std::optional<std::int64_t> lastCheck,
-                                                std::int64_t now) {
+TStartDecision DecideAtStart(bool automaticChecks, std::optional<std::int64_t> lastCheck,
+                             std::int64_t now) {
     if (!automaticChecks)
-        return "Automatic checks are off: no check is made";
+        return {"Automatic checks are off: no check is made", false};
+    if (lastCheck && *lastCheck > now)
+        return {"The last automatic check is later than now, so the clock went back: the next is "
+                "due " +
+                    std::to_string(kCheckInterval.count()) +
+                    " hours from now, and no check is made",
+                true};
     const std::int64_t interval = std::chrono::seconds(kCheckInterval).count();
-    if (lastCheck && *lastCheck <= now && *lastCheck > now - interval)
-        return "The last automatic check was less than " + std::to_string(kCheckInterval.count()) +
-               " hours ago: no check is made";
-    return std::nullopt;
+    if (lastCheck && *lastCheck > now - interval)
+        return {"The last automatic check was less than " + std::to_string(kCheckInterval.count()) +
+                    " hours ago: no check is made",
+                false};
+    return {};
 }
 
 TBackgroundDecision DecideAfterCheck(TCheckOutcome outcome, const TFileVersion& found,
@@ -28,4 +34,13 @@ TBackgroundDecision DecideAfterCheck(TCheckOutcome outcome, const TFileVersion& 
                     ", and the user skipped version " + VersionToStr(*skipped) +
                     ": nothing is shown"};
     return {true, true, {}};
+}
+
+std::optional<std::chrono::seconds> RetryWait(THTTPFailure failure, std::size_t tries) {
+    const bool unreachable = failure == THTTPFailure::NameNotFound ||
+                             failure == THTTPFailure::ConnectFailed ||
+                             failure == THTTPFailure::ConnectTimedOut;
+    if (!unreachable || tries == 0 || tries > kRetryWaits.size())
+        return std::nullopt;
+    return kRetryWaits[tries - 1];
 }

@@ -2,9 +2,12 @@
 
 #include "check/BuildSettings.h"
 #include "check/CheckOutcome.h"
+#include "check/HTTPFailure.h"
 #include "version/FileVersion.h"
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,12 +22,34 @@ inline constexpr std::chrono::hours kCheckInterval{BuildSettings::kCheckInterval
 // takes it back and ends: the program never stays resident.
 inline constexpr std::chrono::minutes kNotificationWait{10};
 
-// Why a start with --background makes no check now, for standard error;
-// nothing when a check is due. One is due when the user allowed automatic
-// checks and kCheckInterval has passed since the last completed one, or none
-// was made; a clock that went back before it counts as due.
-std::optional<std::string>
-WhyNoBackgroundCheck(bool automaticChecks, std::optional<std::int64_t> lastCheck, std::int64_t now);
+// How long a check that could not reach the server waits before it is tried
+// again, one wait after each try, five minutes and five seconds in all: at
+// log-in the network often comes up a moment later (a laptop's Wi-Fi). After
+// the last try the program gives up until its next start.
+inline constexpr std::array<std::chrono::seconds, 5> kRetryWaits{
+    std::chrono::seconds{5}, std::chrono::seconds{15}, std::chrono::seconds{45},
+    std::chrono::minutes{2}, std::chrono::minutes{2}};
+
+// Why a start with --background makes no check now, for standard error, and
+// what it keeps.
+struct TStartDecision {
+    // Nothing when a check is due.
+    std::optional<std::string> Why;
+    // The last check's time is later than now, so the clock went back: now
+    // becomes the time of the last check, and the next check waits a whole
+    // interval, rather than one at every start until the clock catches up.
+    bool ResetTime = false;
+};
+
+// A check is due when the user allowed automatic checks and kCheckInterval
+// has passed since the last completed one, or none was made.
+TStartDecision DecideAtStart(bool automaticChecks, std::optional<std::int64_t> lastCheck,
+                             std::int64_t now);
+
+// Why a start with --background makes no check while another copy of the
+// program holds the lock of the automatic check (TCheckLock).
+inline constexpr char kCheckUnderWay[] =
+    "Another copy of the program is making the automatic check: no check is made";
 
 // What a background check does once it has ended.
 struct TBackgroundDecision {
@@ -41,3 +66,9 @@ struct TBackgroundDecision {
 // chose to skip. A skipped version silences itself and every older one.
 TBackgroundDecision DecideAfterCheck(TCheckOutcome outcome, const TFileVersion& found,
                                      const std::optional<TFileVersion>& skipped);
+
+// How long to wait before trying again a check whose transfer failed so,
+// after `tries` tries; nothing when it is not tried again. Only a server that
+// could not be reached at all is: a network not yet up looks so. An answer,
+// whatever it says, is the server's, and another try would get the same.
+std::optional<std::chrono::seconds> RetryWait(THTTPFailure failure, std::size_t tries);

@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedServer.h"
 
 #include <stdexcept>
+#include <utility>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -96,6 +97,15 @@ ScriptedServer::ScriptedServer(Script script, Loopback loopback)
     thread_ = std::thread([this] { serve(); });
 }
 
+ScriptedServer::ScriptedServer(Script script, RefusedPort& port)
+    : script_(std::move(script)), loopback_(Loopback::IPv4),
+      listener_(std::exchange(port.socket_, kNoSocket)) {
+    if (listener_ == kNoSocket || listen(listener_, 16) != 0)
+        throw std::runtime_error("the scripted server cannot listen");
+    port_ = boundPort(listener_);
+    thread_ = std::thread([this] { serve(); });
+}
+
 ScriptedServer::~ScriptedServer() {
     {
         std::lock_guard lock(mutex_);
@@ -175,7 +185,8 @@ RefusedPort::RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM | kCloseOnExe
 }
 
 RefusedPort::~RefusedPort() {
-    closeSocket(socket_);
+    if (socket_ != kNoSocket)
+        closeSocket(socket_);
 }
 
 namespace scripts {

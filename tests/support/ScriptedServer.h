@@ -14,6 +14,8 @@
 #include <winsock2.h>
 #endif
 
+class RefusedPort;
+
 // A server on loopback (127.0.0.1, or [::1]) that answers every connection with
 // the same script, one connection after the other, for behaviour a real web
 // server does not show.
@@ -28,6 +30,9 @@ public:
     enum class Loopback { IPv4, IPv6 };
 
     explicit ScriptedServer(Script script, Loopback loopback = Loopback::IPv4);
+    // On the port that refused connections until now: a server that comes up
+    // late, as one does before the network is up.
+    ScriptedServer(Script script, RefusedPort& port);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -82,6 +87,8 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
+    friend class ScriptedServer;
+
     ScriptedServer::Socket socket_;
     std::uint16_t port_;
 };

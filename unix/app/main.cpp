@@ -3,6 +3,7 @@
 #include "background/CommandLine.h"
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
+#include "unix/session/CheckLock.h"
 #include "unix/session/SettingsFile.h"
 #include "version/FileVersion.h"
 
@@ -86,9 +87,11 @@ int main(int argc, char** argv) {
     // The program's own file, wherever it was started from.
     if (command.Mode == TRunMode::Version)
         return answer(VersionText(GetFileVersion("/proc/self/exe")));
+    // Held from before the settings are read until the program ends.
+    CheckLock lock;
     if (command.Mode == TRunMode::Background) {
-        const SettingsFile settings;
-        if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
+        SettingsFile settings;
+        if (const auto why = TBackgroundCheck::WhyNotNow(settings, lock, SecondsSinceEpoch())) {
             std::fprintf(stderr, "%s\n", why->c_str());
             return 0;
         }

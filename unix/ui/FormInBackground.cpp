@@ -15,6 +15,10 @@ TCheckOutcome FormInBackground::CheckBuiltInAddress() {
     return form_.LastOutcome();
 }
 
+THTTPFailure FormInBackground::TransferFailure() const {
+    return form_.NMHTTP1->Failure();
+}
+
 const TUpdateInfo& FormInBackground::FoundRelease() const {
     return form_.NewInfo;
 }

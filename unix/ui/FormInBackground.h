@@ -11,6 +11,7 @@ public:
     explicit FormInBackground(TForm1& form);
 
     TCheckOutcome CheckBuiltInAddress() override;
+    THTTPFailure TransferFailure() const override;
     const TUpdateInfo& FoundRelease() const override;
     TDateSettings DateSettings() const override;
     void ShowWindow() override;

@@ -10,6 +10,7 @@
 #include "windows/StandardOutput.h"
 #include "windows/Text.h"
 #include "windows/background/BackgroundRun.h"
+#include "windows/background/CheckLock.h"
 #include "windows/background/ConsoleCheck.h"
 #include "windows/ui/Unit1.h"
 
@@ -51,7 +52,9 @@ int runWindow() {
 // unless a check is due.
 int runInBackground() {
     SettingsRegistry settings;
-    if (const auto why = TBackgroundCheck::WhyNotNow(settings, SecondsSinceEpoch())) {
+    // Held from before the settings are read until the program ends.
+    CheckLock lock;
+    if (const auto why = TBackgroundCheck::WhyNotNow(settings, lock, SecondsSinceEpoch())) {
         WriteDiagnostic(*why);
         return 0;
     }

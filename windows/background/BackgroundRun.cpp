@@ -17,6 +17,10 @@ TCheckOutcome BackgroundRun::CheckBuiltInAddress() {
     return form_.LastOutcome();
 }
 
+THTTPFailure BackgroundRun::TransferFailure() const {
+    return form_.NMHTTP1->Failure();
+}
+
 const TUpdateInfo& BackgroundRun::FoundRelease() const {
     return form_.NewInfo;
 }

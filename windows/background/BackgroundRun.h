@@ -25,6 +25,7 @@ public:
 
 private:
     TCheckOutcome CheckBuiltInAddress() override;
+    THTTPFailure TransferFailure() const override;
     const TUpdateInfo& FoundRelease() const override;
     TDateSettings DateSettings() const override;
     void ShowWindow() override;

@@ -25,6 +25,29 @@ namespace {
 // The one connection the program would have to the session bus.
 constexpr char kConnection[] = "background-test";
 
+// The event loop's timer, which does not make the test wait the time between
+// two tries of a check: those start at once, each first told to `retrying`.
+class HurriedTimer : public TTimer {
+public:
+    void Start(std::chrono::milliseconds after, std::function<void()> expired) override {
+        if (after >= kNotificationWait) {
+            timer_.Start(after, std::move(expired));
+            return;
+        }
+        asked.push_back(after);
+        if (retrying)
+            retrying();
+        timer_.Start(0ms, std::move(expired));
+    }
+    void Stop() override { timer_.Stop(); }
+
+    std::vector<std::chrono::milliseconds> asked;
+    std::function<void()> retrying;
+
+private:
+    EventLoopTimer timer_;
+};
+
 // A start at log-in as main() makes it, in a configuration folder of its own,
 // on the test's bus, checking `address` with the publisher's keys given.
 struct Start {
@@ -44,7 +67,7 @@ struct Start {
     TestForm form;
     FormInBackground window;
     DesktopNotifier notifier;
-    EventLoopTimer timer;
+    HurriedTimer timer;
     TBackgroundCheck check;
 };
 
@@ -71,6 +94,7 @@ private slots:
     void showShowsTheWindowAsTheCheckLeftIt();
     void skipKeepsTheVersionAndEnds();
     void withoutANotificationServiceTheWindowShows();
+    void aServerThatComesUpLateIsCheckedOnceItIsUp();
 
 private:
     const ProxyFreeEnvironment environment_;
@@ -212,6 +236,34 @@ void BackgroundTest::withoutANotificationServiceTheWindowShows() {
     QVERIFY(QTest::qWaitForWindowExposed(&start.form));
     QCOMPARE(logOf(start.form).last(), "Download New File");
     QCOMPARE(start.form.LabeledEdit1->text(), "9.2.0.1");
+}
+
+// At log-in before the network is up: the first try finds no server, and the
+// server starts listening on that port before the second.
+void BackgroundTest::aServerThatComesUpLateIsCheckedOnceItIsUp() {
+    RefusedPort port;
+    std::optional<ScriptedServer> server;
+    const NotificationService service(bus_.address(), "close");
+    QVERIFY(service.ready());
+    Start start(bus_.address(), "http://127.0.0.1:" + std::to_string(port.port()) + "/update.txt");
+    start.timer.retrying = [&] {
+        if (!server)
+            server.emplace(scripts::answer("200 OK", "[update]<ver>9.2.0.1</ver><date>15/03/2026"
+                                                     "</date><url>u</url>[/update]"),
+                           port);
+    };
+
+    const std::int64_t now = SecondsSinceEpoch();
+    QVERIFY(start.check.Run(now));
+    QCOMPARE(start.timer.asked, std::vector<std::chrono::milliseconds>{kRetryWaits.front()});
+    QCOMPARE(start.settings.LastBackgroundCheck(), std::nullopt);
+    const ExitGuard guard(10s);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(server->connections(), 1);
+    QCOMPARE(start.timer.asked, std::vector<std::chrono::milliseconds>{kRetryWaits.front()});
+    QCOMPARE(service.received().size(), 1);
+    QCOMPARE(start.settings.LastBackgroundCheck(), now);
+    QCOMPARE(logOf(start.form).last(), "Download New File");
 }
 
 WINDOW_TEST_MAIN(BackgroundTest)

@@ -1,15 +1,20 @@
 #include "SessionBus.h"
+#include "background/BackgroundRule.h"
 #include "check/BuildSettings.h"
 #include "tests/check/FailureTable.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScriptedServer.h"
+#include "unix/session/CheckLock.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -23,9 +28,11 @@ struct Run {
     QString errors;
 };
 
-Run runProgram(const QStringList& arguments, const QString& config,
-               const QString& proxy = QString(), const QString& bus = QString(),
-               const QString& platform = QString(), const std::function<void()>& beforeStart = {}) {
+// Starts the program so, without waiting for it.
+void startProgram(QProcess& program, const QStringList& arguments, const QString& config,
+                  const QString& proxy = QString(), const QString& bus = QString(),
+                  const QString& platform = QString(),
+                  const std::function<void()>& beforeStart = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
                              "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -44,11 +51,14 @@ Run runProgram(const QStringList& arguments, const QString& config,
     }
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", platform);
-    QProcess program;
     program.setProcessEnvironment(environment);
     if (beforeStart)
         program.setChildProcessModifier(beforeStart);
     program.start(PROGRAM, arguments);
+}
+
+// What the program started so said and did once it ended.
+Run endOf(QProcess& program) {
     Run run;
     if (!program.waitForFinished(30'000)) {
         program.kill();
@@ -60,6 +70,28 @@ Run runProgram(const QStringList& arguments, const QString& config,
     run.output.removeLast();
     run.errors = QString::fromUtf8(program.readAllStandardError());
     return run;
+}
+
+Run runProgram(const QStringList& arguments, const QString& config,
+               const QString& proxy = QString(), const QString& bus = QString(),
+               const QString& platform = QString(), const std::function<void()>& beforeStart = {}) {
+    QProcess program;
+    startProgram(program, arguments, config, proxy, bus, platform, beforeStart);
+    return endOf(program);
+}
+
+// What the service received that was a notification, not its closing.
+int notificationsOf(const NotificationService& service) {
+    const QList<QJsonObject> received = service.received();
+    return static_cast<int>(
+        std::count_if(received.begin(), received.end(),
+                      [](const QJsonObject& one) { return one.contains("summary"); }));
+}
+
+// A proxy that answers every request with a newer version.
+ScriptedServer::Script newerVersion() {
+    return scripts::answer(
+        "200 OK", "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>[/update]");
 }
 
 void writeSettings(const QString& config, const QByteArray& text) {
@@ -97,6 +129,10 @@ private slots:
     void aStartThatIsNotDueEndsBeforeAnyRequest_data();
     void aStartThatIsNotDueEndsBeforeAnyRequest();
     void aStartThatIsDueChecksTheBuiltInAddressAndNotifies();
+    void copiesStartedTogetherNotifyOnce();
+    void aCopyThatFindsTheLockHeldEndsAtOnce();
+    void aClockSetBackMakesNoCheckAndWaitsAWholeInterval();
+    void aCheckWhoseTimeCannotBeKeptShowsNothing();
 
 private:
     QTemporaryDir config_;
@@ -323,6 +359,108 @@ void ProgramTest::aStartThatIsDueChecksTheBuiltInAddressAndNotifies() {
     const qint64 checked =
         kept.mid(kept.indexOf("last-background-check = ") + 24).trimmed().toLongLong();
     QVERIFY2(checked >= before && checked <= QDateTime::currentSecsSinceEpoch(), kept.constData());
+}
+
+// Copies started at once, as by two autostart entries: the first to take the
+// lock checks and notifies; the others end, at once or, should one start
+// after the first has ended, because its check is not due.
+void ProgramTest::copiesStartedTogetherNotifyOnce() {
+    if (verifiesSignatures())
+        QSKIP("this build believes only files signed with its publisher's key");
+    const SessionBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    const NotificationService service(bus.address(), "close");
+    QVERIFY(service.ready());
+    const QTemporaryDir config;
+    writeSettings(config.path(), "automatic-checks = true\n");
+    ScriptedServer proxy(newerVersion());
+    constexpr int kCopies = 4;
+    QProcess copies[kCopies];
+    for (QProcess& copy : copies)
+        startProgram(copy, {"--background"}, config.path(), QString::fromStdString(proxy.url("")),
+                     bus.address());
+    int silent = 0;
+    for (QProcess& copy : copies) {
+        const Run run = endOf(copy);
+        QCOMPARE(run.status, 0);
+        if (run.errors.contains(kCheckUnderWay) ||
+            run.errors.contains("The last automatic check was less than"))
+            ++silent;
+    }
+    QCOMPARE(silent, kCopies - 1);
+    QCOMPARE(notificationsOf(service), 1);
+    QCOMPARE(proxy.connections(), 1);
+}
+
+void ProgramTest::aCopyThatFindsTheLockHeldEndsAtOnce() {
+    const QTemporaryDir config;
+    const QByteArray settings = "automatic-checks = true\n";
+    writeSettings(config.path(), settings);
+    CheckLock another((config.path() + "/" + BuildSettings::kName).toStdString());
+    QVERIFY(another.Take());
+    ScriptedServer proxy(scripts::answer("404 Not Found", ""));
+    const Run run =
+        runProgram({"--background"}, config.path(), QString::fromStdString(proxy.url("")));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString(kCheckUnderWay) + "\n");
+    QCOMPARE(proxy.connections(), 0);
+    QCOMPARE(settingsOf(config.path()), settings);
+}
+
+// As under faketime, a day ahead and then back: the time kept is later than
+// now, so now becomes it, and no check is made until a whole interval later.
+void ProgramTest::aClockSetBackMakesNoCheckAndWaitsAWholeInterval() {
+    const QTemporaryDir config;
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 25 * 3600;
+    writeSettings(config.path(), "automatic-checks = true\nlast-background-check = " +
+                                     QByteArray::number(later) + "\n");
+    ScriptedServer proxy(scripts::answer("404 Not Found", ""));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const Run run =
+        runProgram({"--background"}, config.path(), QString::fromStdString(proxy.url("")));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QString::fromStdString(*DecideAtStart(true, later, before).Why) + "\n");
+    QCOMPARE(proxy.connections(), 0);
+    const QByteArray kept = settingsOf(config.path());
+    const qint64 reset =
+        kept.mid(kept.indexOf("last-background-check = ") + 24).trimmed().toLongLong();
+    QVERIFY2(reset >= before && reset <= QDateTime::currentSecsSinceEpoch(), kept.constData());
+}
+
+// The file system refuses to make the settings file larger than nothing, as a
+// full disk would: the check's time cannot be kept, and a notification would
+// be shown at every start, so none is.
+void ProgramTest::aCheckWhoseTimeCannotBeKeptShowsNothing() {
+    if (verifiesSignatures())
+        QSKIP("this build believes only files signed with its publisher's key");
+    const SessionBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    const NotificationService service(bus.address(), "close");
+    QVERIFY(service.ready());
+    const QTemporaryDir config;
+    const QByteArray settings = "automatic-checks = true\n";
+    writeSettings(config.path(), settings);
+    ScriptedServer proxy(newerVersion());
+    QProcess program;
+    program.setChildProcessModifier([] {
+        // A write past the limit then fails with EFBIG rather than ending the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit nothing{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &nothing);
+    });
+    startProgram(program, {"--background"}, config.path(), QString::fromStdString(proxy.url("")),
+                 bus.address());
+    const Run run = endOf(program);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(proxy.connections(), 1);
+    QCOMPARE(notificationsOf(service), 0);
+    QVERIFY2(run.errors.contains("The time of the automatic check could not be kept: "),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.endsWith(
+                 "The automatic check found version 9.2.0.1: nothing is shown, or it would be "
+                 "shown at every start\n"),
+             qPrintable(run.errors));
+    QCOMPARE(settingsOf(config.path()), settings);
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

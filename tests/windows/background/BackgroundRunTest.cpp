@@ -4,6 +4,7 @@
 #include "background/BackgroundRule.h"
 #include "tests/check/DownloadTable.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/SignedRelease.h"
 #include "windows/background/BackgroundRun.h"
 #include "windows/ui/RegionalDates.h"
@@ -132,6 +133,57 @@ TEST_F(BackgroundRunTest, NothingNewerEndsInSilence) {
     EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(IsWindowVisible(form.Handle));
     EXPECT_EQ(LogOf(form).back(), "No New Version");
+}
+
+// Settings whose key Windows will not make, its name longer than a key's
+// name may be: the check's time cannot be kept, and an icon shown now would
+// be shown at every log-on, so none is.
+TEST_F(BackgroundRunTest, AReleaseWhoseCheckTimeCannotBeKeptShowsNoIcon) {
+    SettingsRegistry unwritable{window.keys.Settings + L"\\" + std::wstring(300, L'k')};
+    ASSERT_THROW(unwritable.SetLastBackgroundCheck(1), ESettingsError);
+    BackgroundRun silent{form, unwritable, [this](DWORD message, NOTIFYICONDATAW& data) {
+                             asked.push_back(message);
+                             return NotificationIcon::SystemShell()(message, data);
+                         }};
+    testing::internal::CaptureStderr();
+    const bool goesOn = silent.Start(SecondsSinceEpoch());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(goesOn);
+    EXPECT_NE(said.find("The time of the automatic check could not be kept: "), std::string::npos)
+        << said;
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(LogOf(form).back(), "Download New File");
+    EXPECT_FALSE(IsWindowVisible(form.Handle));
+}
+
+// At log-on before the network is up: the first try finds no server, which
+// listens on that port before the next try, which finds the release.
+TEST_F(BackgroundRunTest, AServerThatComesUpLateIsCheckedOnceItIsUp) {
+    RefusedPort port;
+    form.InfoFileURL = "http://127.0.0.1:" + std::to_string(port.port()) + "/update.txt";
+    testing::internal::CaptureStderr();
+    const std::int64_t now = SecondsSinceEpoch();
+    const bool goesOn = run.Start(now);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(goesOn) << said;
+    EXPECT_NE(said.find("The server could not be reached: the automatic check is tried again in 5 "
+                        "seconds\n"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(settings.LastBackgroundCheck(), std::nullopt);
+
+    const ScriptedServer server(
+        scripts::redirectTo("302 Found",
+                            [](ScriptedServer&) { return nginxUrl("/signed/update.txt"); }),
+        port);
+    ASSERT_TRUE(PumpUntil(
+        form, [this] { return !asked.empty(); }, kRetryWaits.front() + 20s));
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(asked, (std::vector<DWORD>{NIM_ADD, NIM_SETVERSION, NIM_MODIFY}));
+    EXPECT_EQ(settings.LastBackgroundCheck(), now);
+    EXPECT_EQ(LogOf(form).back(), "Download New File");
+    EXPECT_EQ(programEnd(), std::nullopt);
 }
 
 } // namespace

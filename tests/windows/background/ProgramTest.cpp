@@ -6,6 +6,7 @@
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
 #include "windows/Text.h"
+#include "windows/background/CheckLock.h"
 
 #include <filesystem>
 #include <fstream>
@@ -276,12 +277,13 @@ private:
 };
 
 // A start at log-on that is not due ends at once, in silence but for why on
-// standard error: automatic checks off, or the last check too recent.
+// standard error: automatic checks off, the last check too recent, another
+// copy making the check, or a clock set back.
 TEST_F(UserSettingsKept, ABackgroundStartNotDueEndsAtOnce) {
     const std::int64_t now = SecondsSinceEpoch();
     const Ran off = runProgram("--background");
     EXPECT_EQ(off.status, 0u);
-    EXPECT_EQ(off.err, *WhyNoBackgroundCheck(false, std::nullopt, now) + "\n");
+    EXPECT_EQ(off.err, *DecideAtStart(false, std::nullopt, now).Why + "\n");
     EXPECT_EQ(off.out, "");
 
     const DWORD on = 1;
@@ -289,8 +291,32 @@ TEST_F(UserSettingsKept, ABackgroundStartNotDueEndsAtOnce) {
     set(L"LastBackgroundCheck", REG_QWORD, &now, sizeof now);
     const Ran recent = runProgram("--background");
     EXPECT_EQ(recent.status, 0u);
-    EXPECT_EQ(recent.err, *WhyNoBackgroundCheck(true, now, now) + "\n");
+    EXPECT_EQ(recent.err, *DecideAtStart(true, now, now).Why + "\n");
     EXPECT_EQ(recent.out, "");
+
+    // Another copy holds the lock of the automatic check.
+    {
+        CheckLock another;
+        ASSERT_TRUE(another.Take());
+        const Ran locked = runProgram("--background");
+        EXPECT_EQ(locked.status, 0u);
+        EXPECT_EQ(locked.err, std::string(kCheckUnderWay) + "\n");
+    }
+
+    // The clock went back a day: now becomes the time of the last check.
+    const std::int64_t later = now + 25 * 3600;
+    set(L"LastBackgroundCheck", REG_QWORD, &later, sizeof later);
+    const std::int64_t before = SecondsSinceEpoch();
+    const Ran back = runProgram("--background");
+    EXPECT_EQ(back.status, 0u);
+    EXPECT_EQ(back.err, *DecideAtStart(true, later, before).Why + "\n");
+    std::int64_t kept = 0;
+    DWORD size = sizeof kept;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"LastBackgroundCheck", RRF_RT_QWORD,
+                           nullptr, &kept, &size),
+              ERROR_SUCCESS);
+    EXPECT_GE(kept, before);
+    EXPECT_LE(kept, SecondsSinceEpoch());
 }
 
 } // namespace
