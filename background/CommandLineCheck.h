@@ -13,11 +13,19 @@
 class TCommandLineCheck : public TUpdateCheck {
 public:
     // Checks the address, or the built-in one when none is given, and gives
-    // the exit status of the outcome (ExitStatusOf).
+    // the exit status of the outcome (ExitStatusOf), or CheckFailed when the
+    // log could not be written: a script that reads the log would read less
+    // than the check found.
     int Run(const std::optional<std::string>& address);
 
 protected:
     using TUpdateCheck::TUpdateCheck;
+
+    // The desktop could not write the log, and why: the check goes on to its
+    // end, and then says so (ReportFailure) and fails. The first reason is kept.
+    void LogNotWritten(const std::string& why);
+    // Whether LogNotWritten was called; nothing more of the log need be tried.
+    bool LogLost() const { return logLost_.has_value(); }
 
 private:
     // No window: no fields, no download and nothing to open.
@@ -33,4 +41,5 @@ private:
     void OpenFile(const std::string&) override {}
 
     std::string address_;
+    std::optional<std::string> logLost_;
 };

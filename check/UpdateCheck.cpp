@@ -1,6 +1,7 @@
 #include "check/UpdateCheck.h"
 
 #include "check/BuildSettings.h"
+#include "check/CheckFailure.h"
 #include "check/DownloadName.h"
 #include "check/HashAuthority.h"
 #include "convert/DateTime.h"
@@ -114,6 +115,8 @@ void TUpdateCheck::Check() {
         if (believed)
             AppendToLog("Can't Find Information");
         AppendToLog("Analyse Failed");
+        if (!closing_)
+            ReportFailure("The update check failed: " + WhyNothingFound(verified));
         ShowSuggestion(false);
     }
 }
@@ -222,6 +225,17 @@ void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
         AppendToLog(ReasonLine(*download_.Failure()));
         return;
     }
+}
+
+// An error page is the first reason, whatever else it lacks: its signature or
+// the section are missing because it is not the file.
+std::string TUpdateCheck::WhyNothingFound(const std::optional<TVerifiedFile>& verified) const {
+    const long status = NMHTTP1->Status();
+    if (status < 200 || status > 299)
+        return StatusFailure(status);
+    if (verified && verified->Verdict != TSignatureVerdict::Verified)
+        return verified->Why;
+    return SectionFailure(SectionName);
 }
 
 std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fileName,

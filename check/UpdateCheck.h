@@ -154,6 +154,9 @@ private:
     // without keys.
     std::optional<TVerifiedFile> VerifySignature(const std::string& fileName,
                                                  const std::string& record, std::string_view file);
+    // Why a file fetched whole gave no release: its status, the signature
+    // refused, or the section it lacks.
+    std::string WhyNothingFound(const std::optional<TVerifiedFile>& verified) const;
 
     TDownload download_;
     std::string downloadName_;

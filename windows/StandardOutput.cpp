@@ -27,10 +27,12 @@ void AttachToParentConsole() {
         SetStdHandle(STD_ERROR_HANDLE, console);
 }
 
-void WriteStandardText(DWORD which, const std::string& text) {
+bool WriteStandardText(DWORD which, const std::string& text) {
     const HANDLE handle = GetStdHandle(which);
-    if (!usable(handle))
-        return;
+    if (!usable(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
         std::wstring wide;
@@ -39,17 +41,24 @@ void WriteStandardText(DWORD which, const std::string& text) {
                 wide += L'\r';
             wide += c;
         }
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
-        return;
+        DWORD written = 0;
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                             nullptr) &&
+               written == wide.size();
     }
     DWORD written = 0;
-    for (std::size_t at = 0; at < text.size(); at += written)
+    for (std::size_t at = 0; at < text.size(); at += written) {
         if (!WriteFile(handle, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
-                       nullptr) ||
-            written == 0)
-            return;
+                       nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+    }
+    return true;
 }
 
-void WriteStandardLine(DWORD which, const std::string& line) {
-    WriteStandardText(which, line + "\n");
+bool WriteStandardLine(DWORD which, const std::string& line) {
+    return WriteStandardText(which, line + "\n");
 }

@@ -12,7 +12,9 @@ void AttachToParentConsole();
 // Writes text, its lines ended with "\n", to standard output
 // (STD_OUTPUT_HANDLE) or error (STD_ERROR_HANDLE): to a console in UTF-16,
 // whatever its code page, each line ended as a console ends it; to a file or
-// pipe in UTF-8, as it is. Nothing when the program has none.
-void WriteStandardText(DWORD which, const std::string& text);
+// pipe in UTF-8, as it is. False, with GetLastError saying why, when the
+// program has none or not all of the text was written: a pipe whose reader
+// has gone, a full disk.
+bool WriteStandardText(DWORD which, const std::string& text);
 // A line of it.
-void WriteStandardLine(DWORD which, const std::string& line);
+bool WriteStandardLine(DWORD which, const std::string& line);

@@ -1,18 +1,26 @@
 cmake_minimum_required(VERSION 3.25)
-# Starts PROGRAM where there is no display, and where the display named cannot
-# be reached: each time the line that says so on standard error and exit
-# status 1. A platform that cannot start for another reason gets Qt's own
-# message and no such line; a platform chosen with -platform needs no display.
+# Starts PROGRAM where there is no display: the line that says how to name one
+# on standard error, and exit status 1. Where a display is named but cannot be
+# used, or a platform cannot start for another reason, Qt's own message says
+# why, and the line does not follow: the user has named a display already. A
+# platform chosen with -platform needs no display.
 set(no_desktop "needs a graphical desktop: [^\n]+DISPLAY[^\n]+\n$")
-foreach(display IN ITEMS "" ":987")
+execute_process(
+    COMMAND env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY= "${PROGRAM}"
+    RESULT_VARIABLE status ERROR_VARIABLE error TIMEOUT 30)
+if(NOT status EQUAL 1 OR NOT error MATCHES "${no_desktop}")
+    message(FATAL_ERROR "DISPLAY='': exit status ${status}, not 1, or standard error does not "
+        "end in the line that says why:\n${error}")
+endif()
+foreach(display IN ITEMS "DISPLAY=:987" "WAYLAND_DISPLAY=no-compositor-here")
     execute_process(
-        COMMAND env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=${display} "${PROGRAM}"
+        COMMAND env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
+            XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR} ${display} "${PROGRAM}"
         RESULT_VARIABLE status ERROR_VARIABLE error TIMEOUT 30)
-    if(NOT status EQUAL 1)
-        message(FATAL_ERROR "DISPLAY='${display}': exit status ${status}, not 1\n${error}")
-    endif()
-    if(NOT error MATCHES "${no_desktop}")
-        message(FATAL_ERROR "DISPLAY='${display}': standard error does not end in the line that says why:\n${error}")
+    if(NOT status EQUAL 1 OR NOT error MATCHES "no Qt platform plugin could be initialized"
+            OR error MATCHES "needs a graphical desktop")
+        message(FATAL_ERROR "${display} that cannot be reached: exit status ${status}, and "
+            "standard error does not give Qt's message alone:\n${error}")
     endif()
 endforeach()
 execute_process(COMMAND env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DISPLAY "${PROGRAM}"

@@ -11,67 +11,49 @@
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
-#include <vector>
 
 namespace {
 
-void sayNoDesktop() {
-    std::fprintf(stderr,
-                 "%s needs a graphical desktop: start it from one, or point it at one with "
-                 "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
-                 BuildSettings::kName);
-}
-
-// A platform chosen by hand (offscreen, vnc, ...) needs no display.
-bool platformChosen(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    return false;
-}
-
-bool hasDisplay(int argc, char** argv) {
+// Where no display is named, Qt could only say that its platform plugins did
+// not start; this says what to do instead. Where one is named but cannot be
+// used, Qt's own message says why.
+bool displayNamed(const TCommandLine& command) {
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value && *value)
             return true;
-    return platformChosen(argc, argv);
+    // A platform chosen by hand (offscreen, vnc, ...) needs no display.
+    return command.Platform.has_value();
 }
 
 // Qt ends the process with an abort and a core dump when its platform cannot
-// start. Its own message says why; the display hint follows only when Qt said
-// that the display could not be reached, not when, say, a plugin is missing.
+// start; its message is printed instead, and the program ends with status 1.
 QtMessageHandler qtHandler = nullptr;
-bool displayUnreachable = false;
 
 void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
-        if (displayUnreachable)
-            sayNoDesktop();
         std::_Exit(1);
     }
-    if (message.contains("could not connect to display") ||
-        message.contains("Failed to create wl_display"))
-        displayUnreachable = true;
     qtHandler(type, context, message);
 }
 
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
 // The application of a window, or nothing when there is no display to show one.
-std::optional<int> withWindowApplication(int& argc, char** argv, const auto& run) {
-    if (!hasDisplay(argc, argv)) {
-        sayNoDesktop();
+std::optional<int> withWindowApplication(int& argc, char** argv, const TCommandLine& command,
+                                         const auto& run) {
+    if (!displayNamed(command)) {
+        std::fprintf(stderr,
+                     "%s needs a graphical desktop: start it from one, or point it at one with "
+                     "DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n",
+                     BuildSettings::kName);
         return std::nullopt;
     }
     qtHandler = qInstallMessageHandler(onStartMessage);
+    // Qt takes its -platform from the arguments, which the entry has read.
     QApplication application(argc, argv);
     qInstallMessageHandler(qtHandler);
     // Desktops match the program's windows to its entry by this name.
@@ -79,17 +61,9 @@ std::optional<int> withWindowApplication(int& argc, char** argv, const auto& run
     return run(application);
 }
 
-int runWindow(int argc, char** argv) {
-    const char* program = argv[0];
-    return withWindowApplication(argc, argv,
+int runWindow(int argc, char** argv, const TCommandLine& command) {
+    return withWindowApplication(argc, argv, command,
                                  [&](QApplication& application) {
-                                     // Qt has taken its own options: none may be left.
-                                     try {
-                                         ParseCommandLine(argumentsOf(argc, argv));
-                                     } catch (const EUsageError& error) {
-                                         std::fputs(UsageErrorText(program, error).c_str(), stderr);
-                                         return ExitStatus::UsageError;
-                                     }
                                      TForm1 Form1;
                                      Form1.show();
                                      return application.exec();
@@ -98,9 +72,9 @@ int runWindow(int argc, char** argv) {
 }
 
 // At log-in, once the entry found the check due.
-int runInBackground(int argc, char** argv) {
+int runInBackground(int argc, char** argv, const TCommandLine& command) {
     SettingsFile settings;
-    return withWindowApplication(argc, argv,
+    return withWindowApplication(argc, argv, command,
                                  [&](QApplication& application) {
                                      TForm1 Form1;
                                      FormInBackground window(Form1);
@@ -114,6 +88,9 @@ int runInBackground(int argc, char** argv) {
 
 // For scripts: a core application, which needs no display.
 int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
+    // A reader that closes the pipe early makes the log's writes fail, which
+    // the check reports, rather than ending the program before its status.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication application(argc, argv);
     ConsoleCheck check;
     return check.Run(address);
@@ -123,13 +100,15 @@ int runMode(int argc, char** argv, const TCommandLine& command) {
     try {
         switch (command.Mode) {
         case TRunMode::Background:
-            return runInBackground(argc, argv);
+            return runInBackground(argc, argv, command);
         case TRunMode::Check:
             return runCheck(argc, argv, command.Address);
         case TRunMode::Window:
+        case TRunMode::Help:
+        case TRunMode::Version:
             break;
         }
-        return runWindow(argc, argv);
+        return runWindow(argc, argv, command);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s cannot go on: %s\n", BuildSettings::kName, error.what());
         return 1;

@@ -5,17 +5,21 @@
 #include "convert/DateTime.h"
 #include "unix/session/CheckLock.h"
 #include "unix/session/SettingsFile.h"
+#include "version/FileVersion.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-// The program's entry: it reads the arguments and, at log-in, the settings,
-// and ends a start whose check is not due at once; everything else runs in the
-// desktop's module, which brings Qt and is loaded only then.
+// The program's entry: it reads the arguments, answers --help, --version and
+// a usage error, and, at log-in, reads the settings and ends a start whose
+// check is not due, each at once, without a display; everything else runs in
+// the desktop's module, which brings Qt and is loaded only then.
 
 namespace {
 
@@ -43,21 +47,46 @@ int runDesktop(int argc, char** argv, const TCommandLine& command) {
     return run(argc, argv, command);
 }
 
+// A standard stream the caller closed is held by /dev/null, open for reading
+// only: no file or socket the program opens takes its number, to be written
+// with the log or a diagnostic, and a write to it fails as it would to the
+// closed stream.
+void holdClosedStandardStreams() {
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held != -1 && held != stream) {
+            ::dup2(held, stream);
+            ::close(held);
+        }
+    }
+}
+
+// Prints --help's or --version's text; a text that could not be written is a
+// failure, as it is for any program a script reads.
+int answer(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    // Arguments that name none of the program's options are for the window,
-    // whose toolkit takes its own first.
+    holdClosedStandardStreams();
+    constexpr TToolkitOptions qt{.Platform = true};
     TCommandLine command;
-    if (NamesAnOption(arguments)) {
-        try {
-            command = ParseCommandLine(arguments);
-        } catch (const EUsageError& error) {
-            std::fputs(UsageErrorText(argv[0], error).c_str(), stderr);
-            return ExitStatus::UsageError;
-        }
+    try {
+        command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), qt);
+    } catch (const EUsageError& error) {
+        std::fputs(UsageErrorText(argv[0], error, qt).c_str(), stderr);
+        return ExitStatus::UsageError;
     }
+    if (command.Mode == TRunMode::Help)
+        return answer(UsageText(argv[0], qt));
+    // The program's own file, wherever it was started from.
+    if (command.Mode == TRunMode::Version)
+        return answer(VersionText(GetFileVersion("/proc/self/exe")));
     // Held from before the settings are read until the program ends.
     CheckLock lock;
     if (command.Mode == TRunMode::Background) {

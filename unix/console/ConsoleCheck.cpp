@@ -8,14 +8,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
-ConsoleCheck::ConsoleCheck(std::FILE* output, const TEngineMaker& newEngine)
+ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMaker& newEngine)
     : TCommandLineCheck(
           newEngine, [] { return std::make_unique<EventLoopTimer>(); },
           [](std::function<void()> woken) {
               return std::make_unique<EventLoopWake>(std::move(woken));
           }),
-      output_(output) {
+      output_(output), errors_(errors) {
     const QString executable = QCoreApplication::applicationFilePath();
     FormCreate(GetFileVersion(executable.toStdString()),
                ToDateTime(QFileInfo(executable).lastModified()));
@@ -32,9 +34,12 @@ std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
 void ConsoleCheck::Log(const std::string& line) {
     // The lines as the file has them, as the window shows them; each written
     // whole, so that a reader of a pipe sees a check's progress.
+    if (LogLost())
+        return;
     std::fwrite(line.data(), 1, line.size(), output_);
     std::fputc('\n', output_);
-    std::fflush(output_);
+    if (std::fflush(output_) != 0 || std::ferror(output_))
+        LogNotWritten(std::strerror(errno));
 }
 
 TDateSettings ConsoleCheck::DateSettings() const {
@@ -42,7 +47,7 @@ TDateSettings ConsoleCheck::DateSettings() const {
 }
 
 void ConsoleCheck::ReportFailure(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(errors_, "%s\n", line.c_str());
 }
 
 std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {

@@ -8,11 +8,11 @@
 
 // --check on Linux: the window's check in a core application, with libcurl, the
 // Qt event loop and the record of accepted signatures the window keeps; its log
-// goes to `output` line by line, and why a check failed to standard error.
+// goes to `output` line by line, and why a check failed to `errors`.
 class ConsoleCheck : public TCommandLineCheck {
 public:
     // The HTTP engines are libcurl's; tests give ones that trust their own authority.
-    explicit ConsoleCheck(std::FILE* output = stdout,
+    explicit ConsoleCheck(std::FILE* output = stdout, std::FILE* errors = stderr,
                           const TEngineMaker& newEngine = DesktopEngine);
     ~ConsoleCheck() override;
 
@@ -28,6 +28,7 @@ private:
     void StopWaiting() override;
 
     std::FILE* output_;
+    std::FILE* errors_;
     SignatureHistory signatures_;
     EventLoopWait wait_;
 };

@@ -1,10 +1,12 @@
 // The program: its window, until the window closes; a check at log-on
-// (--background); or a check for scripts, without a window (--check).
+// (--background); a check for scripts, without a window (--check); or its
+// usage (--help) or version (--version) on standard output.
 #include "background/BackgroundCheck.h"
 #include "background/CommandLine.h"
 #include "check/BuildSettings.h"
 #include "check/DownloadSink.h"
 #include "windows/FailureReport.h"
+#include "windows/ProgramFile.h"
 #include "windows/StandardOutput.h"
 #include "windows/Text.h"
 #include "windows/background/BackgroundRun.h"
@@ -61,8 +63,18 @@ int runInBackground() {
     return run.Start(SecondsSinceEpoch()) ? runMessages(Form1) : 0;
 }
 
+// Prints --help's or --version's text; a text that could not be written is a
+// failure, as it is for any program a script reads.
+int answer(const std::string& text) {
+    return WriteStandardText(STD_OUTPUT_HANDLE, text) ? 0 : 1;
+}
+
 int run(const TCommandLine& command) {
     switch (command.Mode) {
+    case TRunMode::Help:
+        return answer(UsageText(BuildSettings::kName, {}));
+    case TRunMode::Version:
+        return answer(VersionText(GetFileVersion(Narrow(ProgramFile()))));
     case TRunMode::Background:
         return runInBackground();
     case TRunMode::Check:
@@ -78,10 +90,10 @@ int run(const TCommandLine& command) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TCommandLine command;
     try {
-        command = ParseCommandLine(programArguments());
+        command = ParseCommandLine(programArguments(), {});
     } catch (const EUsageError& error) {
         AttachToParentConsole();
-        WriteStandardText(STD_ERROR_HANDLE, UsageErrorText(BuildSettings::kName, error));
+        WriteStandardText(STD_ERROR_HANDLE, UsageErrorText(BuildSettings::kName, error, {}));
         return ExitStatus::UsageError;
     }
     // Started from cmd or PowerShell, the lines go to its console.

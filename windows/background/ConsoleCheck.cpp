@@ -1,5 +1,6 @@
 #include "windows/background/ConsoleCheck.h"
 
+#include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/ProgramFile.h"
 #include "windows/StandardOutput.h"
@@ -34,7 +35,8 @@ void ConsoleCheck::SetCheckRunning(bool running) {
 }
 
 void ConsoleCheck::writeLog() {
-    WriteStandardText(STD_OUTPUT_HANDLE, unwritten_);
+    if (!LogLost() && !WriteStandardText(STD_OUTPUT_HANDLE, unwritten_))
+        LogNotWritten(ErrorWords(GetLastError()));
     unwritten_.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "unix/console/ConsoleCheck.h"
 
 #include "background/CommandLine.h"
+#include "tests/check/FailureReasons.h"
 #include "tests/check/FailureTable.h"
 #include "tests/check/HostileServers.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -77,9 +78,13 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
     const CheckScenario servers = row.servers();
 
     std::FILE* output = std::tmpfile();
-    QVERIFY(output);
-    const auto close = qScopeGuard([output] { std::fclose(output); });
-    ConsoleCheck check(output,
+    std::FILE* errors = std::tmpfile();
+    QVERIFY(output && errors);
+    const auto close = qScopeGuard([output, errors] {
+        std::fclose(output);
+        std::fclose(errors);
+    });
+    ConsoleCheck check(output, errors,
                        [] { return std::make_unique<CurlEngine>(TlsServer::authorityFile()); });
     check.PublisherKeys.clear();
     check.NMHTTP1->TimeOut.stall = 1s;
@@ -90,6 +95,12 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
     const std::vector<std::string> expected = LogOfCase(row, servers.address);
     QCOMPARE(listOf(linesOf(output)), listOf(expected));
     QCOMPARE(status, exitStatusOf(expected));
+    const std::vector<std::string> said = linesOf(errors);
+    if (status != 1) {
+        QCOMPARE(listOf(said), QStringList{});
+        return;
+    }
+    QVERIFY2(SaysWhyTheRowFailed(row, said), qPrintable(listOf(said).join('\n')));
 }
 
 int main(int argc, char** argv) {

@@ -12,7 +12,10 @@
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +30,9 @@ struct Run {
 
 // Starts the program so, without waiting for it.
 void startProgram(QProcess& program, const QStringList& arguments, const QString& config,
-                  const QString& proxy = QString(), const QString& bus = QString()) {
+                  const QString& proxy = QString(), const QString& bus = QString(),
+                  const QString& platform = QString(),
+                  const std::function<void()>& beforeStart = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
                              "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -44,7 +49,11 @@ void startProgram(QProcess& program, const QStringList& arguments, const QString
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus);
     }
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
     program.setProcessEnvironment(environment);
+    if (beforeStart)
+        program.setChildProcessModifier(beforeStart);
     program.start(PROGRAM, arguments);
 }
 
@@ -64,9 +73,10 @@ Run endOf(QProcess& program) {
 }
 
 Run runProgram(const QStringList& arguments, const QString& config,
-               const QString& proxy = QString(), const QString& bus = QString()) {
+               const QString& proxy = QString(), const QString& bus = QString(),
+               const QString& platform = QString(), const std::function<void()>& beforeStart = {}) {
     QProcess program;
-    startProgram(program, arguments, config, proxy, bus);
+    startProgram(program, arguments, config, proxy, bus, platform, beforeStart);
     return endOf(program);
 }
 
@@ -107,10 +117,15 @@ class ProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void helpAndVersionAnswerWithOrWithoutADisplay_data();
+    void helpAndVersionAnswerWithOrWithoutADisplay();
+    void theEntryAnswersWithoutTheDesktopsModule();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
     void checkPrintsTheLogAndExitsAsItDecided_data();
     void checkPrintsTheLogAndExitsAsItDecided();
+    void aLogThatCannotBeWrittenFailsTheCheck_data();
+    void aLogThatCannotBeWrittenFailsTheCheck();
     void aStartThatIsNotDueEndsBeforeAnyRequest_data();
     void aStartThatIsNotDueEndsBeforeAnyRequest();
     void aStartThatIsDueChecksTheBuiltInAddressAndNotifies();
@@ -123,6 +138,60 @@ private:
     QTemporaryDir config_;
 };
 
+// Scripts read the exit status: --help and --version succeed wherever the
+// program runs, and a usage error is 2, never the 1 of a failed check or of a
+// missing display.
+void ProgramTest::helpAndVersionAnswerWithOrWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const QString version = QStringLiteral("%1 %2\n").arg(BuildSettings::kName, PROGRAM_VERSION);
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("--version after an option") << QStringList{"--check", "--version"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << "Usage: " PROGRAM " ";
+    QTest::newRow("--help before an unknown argument")
+        << QStringList{"--help", "--verbose"} << "Usage: " PROGRAM " ";
+}
+
+void ProgramTest::helpAndVersionAnswerWithOrWithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    for (const QString& platform : {QString(), QStringLiteral("offscreen")}) {
+        const Run run = runProgram(arguments, config_.path(), {}, {}, platform);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.errors.isEmpty(), qPrintable(run.errors));
+        const QString printed = run.output.join('\n') + '\n';
+        QVERIFY2(printed.startsWith(output), qPrintable(printed));
+        if (arguments.front() == "--help")
+            for (const char* option : {"-platform NAME", "--background", "--check", "--address URL",
+                                       "--help", "--version"})
+                QVERIFY2(printed.contains(option), option);
+    }
+}
+
+// The entry answers --help, --version and a usage error itself, before it
+// loads the desktop's module, which brings Qt: a copy of the program with no
+// module beside it answers them all the same.
+void ProgramTest::theEntryAnswersWithoutTheDesktopsModule() {
+    const QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath("bin")));
+    const QString copy = folder.filePath("bin/" + QFileInfo(PROGRAM).fileName());
+    QVERIFY(QFile::copy(PROGRAM, copy));
+    const auto statusOf = [&](const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(copy, arguments);
+        const bool ended = program.waitForFinished(30'000);
+        return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    };
+    QCOMPARE(statusOf({"--help"}), 0);
+    QCOMPARE(statusOf({"--version"}), 0);
+    QCOMPARE(statusOf({"--Check"}), 2);
+    // The window needs the module.
+    QCOMPARE(statusOf({}), 1);
+}
+
 void ProgramTest::usageErrorsExitWithTwo_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("why");
@@ -132,17 +201,29 @@ void ProgramTest::usageErrorsExitWithTwo_data() {
                                 << "--background and --check cannot go together";
     QTest::newRow("address alone")
         << QStringList{"--address", "http://h/u.txt"} << "--address goes with --check";
+    QTest::newRow("an option with a value it does not take")
+        << QStringList{"--check=1"} << "unknown argument '--check=1'";
+    QTest::newRow("an option in another case")
+        << QStringList{"--Check"} << "unknown argument '--Check'";
+    QTest::newRow("a toolkit option the usage does not name")
+        << QStringList{"-style", "fusion"} << "unknown argument '-style'";
+    QTest::newRow("a platform without its name")
+        << QStringList{"-platform"} << "-platform needs a name";
+    QTest::newRow("a platform for the check")
+        << QStringList{"--check", "-platform", "offscreen"} << "-platform does not go with --check";
 }
 
 void ProgramTest::usageErrorsExitWithTwo() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, why);
-    const Run run = runProgram(arguments, config_.path());
-    QCOMPARE(run.status, 2);
-    QCOMPARE(run.output, QStringList{});
-    QVERIFY2(
-        run.errors.startsWith(QStringLiteral("%1: %2\nUsage: ").arg(BuildSettings::kName, why)),
-        qPrintable(run.errors));
+    for (const QString& platform : {QString(), QStringLiteral("offscreen")}) {
+        const Run run = runProgram(arguments, config_.path(), {}, {}, platform);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.output, QStringList{});
+        QVERIFY2(
+            run.errors.startsWith(QStringLiteral("%1: %2\nUsage: ").arg(BuildSettings::kName, why)),
+            qPrintable(run.errors));
+    }
 }
 
 void ProgramTest::checkPrintsTheLogAndExitsAsItDecided_data() {
@@ -172,6 +253,50 @@ void ProgramTest::checkPrintsTheLogAndExitsAsItDecided() {
     for (const std::string& line : LogOfCase(*found, servers.address))
         expected << QString::fromStdString(line);
     QCOMPARE(run.output, expected);
+}
+
+// Standard output as a script may leave it: the check still ends with one of
+// its statuses, 1, as it would had it found nothing, and says why where it can.
+void ProgramTest::aLogThatCannotBeWrittenFailsTheCheck_data() {
+    QTest::addColumn<QString>("output");
+    QTest::newRow("a pipe whose reader has gone") << "pipe";
+    QTest::newRow("a full disk") << "/dev/full";
+    QTest::newRow("closed") << "closed";
+}
+
+void ProgramTest::aLogThatCannotBeWrittenFailsTheCheck() {
+    QFETCH(QString, output);
+    if (verifiesSignatures())
+        QSKIP("this build believes only files signed with its publisher's key");
+    int pipeEnds[2] = {-1, -1};
+    QVERIFY(::pipe(pipeEnds) == 0);
+    // Closed before the program starts, so that its first line finds no reader.
+    ::close(pipeEnds[0]);
+    const int full = ::open("/dev/full", O_WRONLY);
+    QVERIFY(full != -1);
+    const auto close = qScopeGuard([&] {
+        ::close(pipeEnds[1]);
+        ::close(full);
+    });
+    const std::function<void()> spoil = [&] {
+        if (output == "pipe")
+            ::dup2(pipeEnds[1], STDOUT_FILENO);
+        else if (output == "/dev/full")
+            ::dup2(full, STDOUT_FILENO);
+        else
+            ::close(STDOUT_FILENO);
+    };
+    const auto newer = std::find_if(FailureCases().begin(), FailureCases().end(),
+                                    [](const CheckCase& c) { return c.name == "newer version"; });
+    QVERIFY(newer != FailureCases().end());
+    // Without the spoiled output, a newer version: status 100.
+    const CheckScenario servers = newer->servers();
+    const Run run = runProgram({"--check", "--address", QString::fromStdString(servers.address)},
+                               config_.path(), {}, {}, {}, spoil);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.startsWith("The log could not be written to standard output: ") &&
+                 run.errors.count('\n') == 1,
+             qPrintable(run.errors));
 }
 
 void ProgramTest::aStartThatIsNotDueEndsBeforeAnyRequest_data() {

@@ -109,53 +109,78 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("maxAgeDays");
     QTest::addColumn<QStringList>("log");
+    // What the window's report says after "The update check failed: ", as a
+    // pattern; empty where the check succeeds.
+    QTest::addColumn<QString>("why");
 
     const QString both = publicKeys_["first"] + " " + publicKeys_["second"];
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QByteArray valid = sign("second", kUpdateFile, {});
+    const QString changedAfterSigning =
+        QRegularExpression::escape("the file's content or its trusted comment changed after the "
+                                   "key ") +
+        "[0-9A-F]+" + QRegularExpression::escape(" signed it");
+    const QString noNameOrTime = QRegularExpression::escape(
+        "the signature's trusted comment does not give the file's name and the time of signing");
 
-    QTest::newRow("signed by the second of two keys") << valid << both << 0 << verifiedLog();
+    QTest::newRow("signed by the second of two keys") << valid << both << 0 << verifiedLog() << "";
     QByteArray alteredSection = valid;
     alteredSection.replace("9.2.0.1", "9.2.0.2");
     QTest::newRow("one byte of the section changed")
-        << alteredSection << both << 0 << refusedLog("Signature Not Valid");
+        << alteredSection << both << 0 << refusedLog("Signature Not Valid") << changedAfterSigning;
     QByteArray alteredComment = valid;
     alteredComment.replace("file:update.txt", "file:update.txx");
     QTest::newRow("trusted comment changed")
-        << alteredComment << both << 0 << refusedLog("Signature Not Valid");
+        << alteredComment << both << 0 << refusedLog("Signature Not Valid") << changedAfterSigning;
     QTest::newRow("a key not configured")
-        << sign("stranger", kUpdateFile, {}) << both << 0 << refusedLog("Signature Not Valid");
+        << sign("stranger", kUpdateFile, {}) << both << 0 << refusedLog("Signature Not Valid")
+        << QRegularExpression::escape("the signature was made with the key ") + "[0-9A-F]+" +
+               QRegularExpression::escape(", not with any of ") + "[0-9A-F]+, [0-9A-F]+";
     QTest::newRow("legacy signature")
-        << sign("second", kUpdateFile, {"-l"}) << both << 0 << refusedLog("Signature Not Valid");
+        << sign("second", kUpdateFile, {"-l"}) << both << 0 << refusedLog("Signature Not Valid")
+        << QRegularExpression::escape("the signature is of minisign's legacy kind, which signs "
+                                      "the content itself: only prehashed signatures are read");
     QTest::newRow("no signature block")
-        << kUpdateFile << both << 0 << refusedLog("Signature Missing");
-    QTest::newRow("signed for another file") << sign("second", kUpdateFile, {}, "other.txt") << both
-                                             << 0 << refusedLog("Signature For Another File");
+        << kUpdateFile << both << 0 << refusedLog("Signature Missing")
+        << QRegularExpression::escape("the file is not signed: it ends in no signature block");
+    QTest::newRow("signed for another file")
+        << sign("second", kUpdateFile, {}, "other.txt") << both << 0
+        << refusedLog("Signature For Another File")
+        << QRegularExpression::escape(
+               "it was signed for 'other.txt', not for 'update.txt', the file fetched");
+    QTest::newRow("signed for a name of control characters")
+        << sign("second", kUpdateFile, {"-t", "timestamp:1\tfile:\x1b[2Jx'\\y"}) << both << 0
+        << refusedLog("Signature For Another File")
+        << QRegularExpression::escape(
+               "it was signed for '\\x1B[2Jx\\x27\\x5Cy', not for 'update.txt', the file fetched");
     QTest::newRow("timestamp two days ahead")
         << sign("second", kUpdateFile, {"-t", trustedComment(now + 2 * kDay)}) << both << 0
-        << refusedLog("Signature From The Future");
+        << refusedLog("Signature From The Future")
+        << "it was signed (1 day|2 days) ahead of this computer's clock; a day ahead is the most "
+           "believed";
     QTest::newRow("timestamp an hour ahead")
         << sign("second", kUpdateFile, {"-t", trustedComment(now + 3600)}) << both << 0
-        << verifiedLog();
+        << verifiedLog() << "";
     QTest::newRow("older than the age limit")
         << sign("second", kUpdateFile, {"-t", trustedComment(now - 3 * kDay)}) << both << 2
-        << refusedLog("Signature Expired");
+        << refusedLog("Signature Expired")
+        << "it was signed [34] days ago, longer than the 2 days believed";
     QTest::newRow("within the age limit")
         << sign("second", kUpdateFile, {"-t", trustedComment(now - kDay)}) << both << 2
-        << verifiedLog();
+        << verifiedLog() << "";
     QTest::newRow("no timestamp under an age limit")
         << sign("second", kUpdateFile, {"-t", "release 9.2\tfile:update.txt"}) << both << 2
-        << refusedLog("Signature Not Valid");
+        << refusedLog("Signature Not Valid") << noNameOrTime;
     QTest::newRow("no timestamp, no age limit")
         << sign("second", kUpdateFile, {"-t", "release 9.2\tfile:update.txt"}) << both << 0
-        << refusedLog("Signature Not Valid");
+        << refusedLog("Signature Not Valid") << noNameOrTime;
     QTest::newRow("a comment of the publisher's own without the file")
         << sign("second", kUpdateFile, {"-t", QStringLiteral("timestamp:%1").arg(now)}) << both << 0
-        << refusedLog("Signature Not Valid");
+        << refusedLog("Signature Not Valid") << noNameOrTime;
     QTest::newRow("no keys configured: the block is text outside the section")
         << valid << QString() << 0
-        << checklog::kCompleted +
-               checklog::analysed("9.2.0.1", "15/03/2026", "https://e/new", true);
+        << checklog::kCompleted + checklog::analysed("9.2.0.1", "15/03/2026", "https://e/new", true)
+        << "";
 }
 
 void SignedCheckTest::believesOnlyWhatThePublisherSigned() {
@@ -163,6 +188,12 @@ void SignedCheckTest::believesOnlyWhatThePublisherSigned() {
     QFETCH(QString, keys);
     QFETCH(int, maxAgeDays);
     QFETCH(QStringList, log);
+    QFETCH(QString, why);
+    // Every refusal says why, once; a file believed says nothing.
+    QTest::failOnWarning(QRegularExpression("^The update check failed: "));
+    if (!why.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^The update check failed: " + why + "$"));
     QCOMPARE(check(body, keys, maxAgeDays), QStringList{"Begin Update ..."} + log);
     // Only a believed signature is kept; a build without keys keeps nothing.
     if (!log.contains("Signature Verified"))
@@ -186,6 +217,9 @@ void SignedCheckTest::refusesAnOlderFileAfterANewerOne() {
 
     TestForm later(keysOf("first"));
     later.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         "The update check failed: it was signed 9 days before a signature "
+                         "already accepted from this address: an older file served again");
     later.Button1Click();
     QCOMPARE(checklog::logOf(later),
              QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
@@ -204,11 +238,12 @@ std::vector<TPublicKey> SignedCheckTest::keysOf(const QString& name) const {
 
 std::unique_ptr<ScriptedServer> SignedCheckTest::serving(const QList<QByteArray>& bodies) {
     auto served = std::make_shared<std::atomic<int>>(0);
-    return std::make_unique<ScriptedServer>([bodies, served](ScriptedServer::Socket socket, ScriptedServer&) {
-        ScriptedServer::readRequest(socket);
-        const QByteArray& body = bodies[std::min<int>((*served)++, bodies.size() - 1)];
-        ScriptedServer::send(socket, ScriptedServer::response("200 OK", body.toStdString()));
-    });
+    return std::make_unique<ScriptedServer>(
+        [bodies, served](ScriptedServer::Socket socket, ScriptedServer&) {
+            ScriptedServer::readRequest(socket);
+            const QByteArray& body = bodies[std::min<int>((*served)++, bodies.size() - 1)];
+            ScriptedServer::send(socket, ScriptedServer::response("200 OK", body.toStdString()));
+        });
 }
 
 // However the address is written, an older file replayed under another spelling

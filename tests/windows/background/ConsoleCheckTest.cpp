@@ -1,4 +1,5 @@
 // Winsock's header, which the servers include, comes before windows.h.
+#include "tests/check/FailureReasons.h"
 #include "tests/check/FailureTable.h"
 #include "tests/support/windows/HostileUnderWine.h"
 //
@@ -49,18 +50,25 @@ int statusAfter(const std::vector<std::string>& log) {
     return log.back() == "No New Version" ? 0 : 1;
 }
 
-// Runs the check of the row's servers; the row's log is on standard output.
+// Runs the check of the row's servers; the row's log is on standard output,
+// and why a failed check failed on standard error.
 void checkWritesTheLogAndGivesItsStatus(const CheckCase& row) {
     const CheckScenario servers = row.servers();
     BritishConsoleCheck check;
     check.NMHTTP1->TimeOut.stall = 1s;
     check.NMHTTP1->TimeOut.total = 3s;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int status = check.Run(servers.address);
     const std::vector<std::string> output = linesOf(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> said = linesOf(testing::internal::GetCapturedStderr());
     const std::vector<std::string> expected = LogOfCase(row, servers.address);
     EXPECT_EQ(output, expected);
     EXPECT_EQ(status, statusAfter(expected));
+    if (status == ExitStatus::CheckFailed)
+        EXPECT_TRUE(SaysWhyTheRowFailed(row, said)) << testing::PrintToString(said);
+    else
+        EXPECT_EQ(said, std::vector<std::string>{});
 }
 
 class ConsoleFailureTable : public testing::TestWithParam<CheckCase> {};

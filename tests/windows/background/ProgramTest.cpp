@@ -30,8 +30,9 @@ std::string readFile(const fs::path& path) {
 }
 
 // Runs the command line with standard output and error in files, as a
-// script that keeps them does; 255 when it did not end within 20 s.
-Ran run(std::wstring commandLine) {
+// script that keeps them does, or standard output on the inheritable handle
+// given; 255 when it did not end within 20 s.
+Ran run(std::wstring commandLine, HANDLE output = nullptr) {
     const fs::path folder = fs::temp_directory_path();
     const std::wstring stem = L"program-" + std::to_wstring(GetCurrentProcessId());
     const fs::path out = folder / (stem + L".out");
@@ -45,7 +46,7 @@ Ran run(std::wstring commandLine) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = outFile;
+    startup.hStdOutput = output ? output : outFile;
     startup.hStdError = errFile;
     PROCESS_INFORMATION process{};
     DWORD status = 255;
@@ -66,8 +67,8 @@ Ran run(std::wstring commandLine) {
     return ran;
 }
 
-Ran runProgram(const std::string& arguments) {
-    return run(L"\"" PROGRAM L"\" " + Widen(arguments));
+Ran runProgram(const std::string& arguments, HANDLE output = nullptr) {
+    return run(L"\"" PROGRAM L"\" " + Widen(arguments), output);
 }
 
 std::string lastLine(const std::string& text) {
@@ -104,6 +105,32 @@ TEST(ProgramCheck, GivesTheStatusOfTheOutcomeAndPrintsTheLog) {
         EXPECT_TRUE(ran.out.starts_with("Begin Update ...\n")) << ran.out;
         EXPECT_EQ(lastLine(ran.out), row.last);
     }
+}
+
+// Standard output as a script may leave it: the check still ends with one of
+// its statuses, 1, as it would had it found nothing, and says why.
+TEST(ProgramCheck, ALogThatCannotBeWrittenFailsTheCheck) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, &inherited, 0));
+    // Closed before the program starts, so that its first write finds no reader.
+    CloseHandle(reader);
+    // Wine's drive Z: is the machine's root, where /dev/full is.
+    const HANDLE full = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited,
+                                    OPEN_EXISTING, 0, nullptr);
+    for (const HANDLE output : {writer, full}) {
+        if (output == INVALID_HANDLE_VALUE)
+            continue;
+        // Without the spoiled output, a newer version: status 100.
+        ScriptedServer server(scripts::answer("200 OK", section("9.0.0.0")));
+        const Ran ran = runProgram("--check --address " + server.url(), output);
+        EXPECT_EQ(ran.status, static_cast<DWORD>(ExitStatus::CheckFailed)) << ran.err;
+        EXPECT_TRUE(ran.err.starts_with("The log could not be written to standard output: "))
+            << ran.err;
+        CloseHandle(output);
+    }
+    EXPECT_NE(full, INVALID_HANDLE_VALUE) << "no /dev/full to try a full disk with";
 }
 
 // A console of the test's own, which the programs it starts share: the test
@@ -179,12 +206,34 @@ TEST(ProgramCheck, WritesToTheConsoleOfCmdThatWaitsForIt) {
 
 TEST(ProgramCheck, ArgumentsItDoesNotTakeAreAUsageError) {
     for (const char* arguments :
-         {"--bogus", "--address http://e/u", "--check --check", "--background --check", "-check"}) {
+         {"--bogus", "--address http://e/u", "--check --check", "--background --check", "-check",
+          "--check=1", "--Check", "-platform offscreen"}) {
         const Ran ran = runProgram(arguments);
         EXPECT_EQ(ran.status, static_cast<DWORD>(ExitStatus::UsageError)) << arguments;
         EXPECT_TRUE(ran.err.starts_with(std::string(BuildSettings::kName) + ": ")) << ran.err;
-        EXPECT_NE(ran.err.find(UsageText(BuildSettings::kName)), std::string::npos) << ran.err;
+        EXPECT_NE(ran.err.find(UsageText(BuildSettings::kName, {})), std::string::npos) << ran.err;
         EXPECT_EQ(ran.out, "") << arguments;
+    }
+}
+
+// Scripts read the exit status: --help and --version succeed, on standard
+// output, whatever follows them.
+TEST(ProgramCheck, HelpAndVersionAnswerOnStandardOutput) {
+    const std::string version = std::string(BuildSettings::kName) + " " PROGRAM_VERSION "\n";
+    const struct {
+        const char* arguments;
+        std::string output;
+    } rows[] = {
+        {"--help", UsageText(BuildSettings::kName, {})},
+        {"--help --bogus", UsageText(BuildSettings::kName, {})},
+        {"--version", version},
+        {"--check --version", version},
+    };
+    for (const auto& row : rows) {
+        const Ran ran = runProgram(row.arguments);
+        EXPECT_EQ(ran.status, 0u) << row.arguments;
+        EXPECT_EQ(ran.out, row.output) << row.arguments;
+        EXPECT_EQ(ran.err, "") << row.arguments;
     }
 }
 
