@@ -1,5 +1,7 @@
 #include "check/DownloadFailure.h"
 
+#include "check/CheckFailure.h"
+
 namespace {
 
 std::string words(THTTPFailure failure) {
@@ -38,7 +40,7 @@ std::string words(THTTPFailure failure) {
 }
 
 std::string words(THTTPStatus status) {
-    return "the server answered with an error (status " + std::to_string(status.Code) + ")";
+    return StatusFailure(status.Code);
 }
 
 std::string words(TFileFailure failure) {

@@ -2,7 +2,7 @@
 
 #include "address/WebAddress.h"
 #include "check/BuildSettings.h"
-#include "check/DownloadFailure.h"
+#include "check/CheckFailure.h"
 #include "check/HTTPError.h"
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
@@ -250,8 +250,7 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
         // The program would read the page of an error as it reads the file,
         // and log only that it has no signature or no section.
         if (response.Status < 200 || response.Status > 299)
-            throw ERefusal("fetching " + shown +
-                           " failed: " + FailureWords(THTTPStatus{response.Status}));
+            throw ERefusal("fetching " + shown + " failed: " + StatusFailure(response.Status));
         file = std::move(response.Body);
         out << "fetched " << shown << ": " << file.size() << " bytes\n";
     } else {
