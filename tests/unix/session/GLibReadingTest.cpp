@@ -2,6 +2,7 @@
 // GNOME, Cinnamon and MATE start entries through GLib, which reads Exec in its
 // own way, and refuses an entry whose program it cannot find.
 #include "background/AutostartEntry.h"
+#include "background/DesktopEntry.h"
 #include "background/StartupRegistration.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "unix/session/AutostartEntryFile.h"
@@ -108,6 +109,50 @@ TEST_F(GLibReadingTest, GLibStartsEveryEntryTheProgramWrites) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arguments), {}), "--background\n")
             << row.folder;
         entry.Unregister();
+    }
+}
+
+// What the reader accepts GLib reads alike: the same keys of the group, each
+// with the same value. Where the two differ, the reader refuses.
+TEST(GLibReading, TheStrictReaderReadsAsGLibDoesOrRefuses) {
+    const std::string head = "[Desktop Entry]\n";
+    for (const std::string& text : {
+             head + "Exec=u\n",
+             head + "Exec = u\n",
+             head + "Exec\t=\t\tu\n",
+             head + "Exec=u   \n",
+             head + "Exec=\\s\\n\\t\\r\\\\ \\sx\n",
+             head + "Exec=\"/opt/a b/u\" --background\nTryExec=/opt/a b/u\nHidden=true\n",
+             head + "A-B-9=x\n# comment\n\n  \t\nC=\n",
+             "# before\n[Other]\nExec=v\n" + head + "Exec=u\n[Desktop Action a]\nExec=w\n",
+             head + "Exec=a\\xb\n",
+             head + "Exec=ab\\\n",
+             head + "Exec=u\nExec=v\n",
+             head + "Exec=u\n" + head + "Exec=v\n",
+             head + " Exec=u\n",
+             head + "Exec=u\r\n",
+             head + "Exec=\xFF\n",
+             "\xEF\xBB\xBF" + head + "Exec=u\n",
+             "Exec=u\n" + head,
+             head + "[Desktop Entry] \nExec=u\n",
+         }) {
+        const std::optional<TDesktopEntryKeys> ours = ReadDesktopEntry(text);
+        if (!ours)
+            continue;
+        GKeyFile* glib = g_key_file_new();
+        ASSERT_TRUE(
+            g_key_file_load_from_data(glib, text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+            << text;
+        gsize count = 0;
+        gchar** keys = g_key_file_get_keys(glib, "Desktop Entry", &count, nullptr);
+        EXPECT_EQ(count, ours->size()) << text;
+        for (const auto& [key, value] : *ours) {
+            gchar* read = g_key_file_get_string(glib, "Desktop Entry", key.c_str(), nullptr);
+            EXPECT_EQ(read ? std::string(read) : "(refused)", value) << text;
+            g_free(read);
+        }
+        g_strfreev(keys);
+        g_key_file_free(glib);
     }
 }
 
