@@ -35,12 +35,13 @@ bool isKeyName(std::string_view name) {
     return true;
 }
 
-// A group's name: any printable character but the brackets.
+// A group's name: any printable character but the brackets; a tab too is a
+// control character there.
 bool isGroupName(std::string_view name) {
     if (name.empty())
         return false;
     for (const char c : name)
-        if (c == '[' || c == ']')
+        if (c == '[' || c == ']' || c == '\t')
             return false;
     return true;
 }
@@ -121,6 +122,9 @@ std::optional<TDesktopEntryKeys> ReadDesktopEntry(std::string_view text) {
         value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
         const std::optional<std::string> read = unescaped(value);
         if (!isKeyName(name) || !keysOfGroup.insert(name).second || !read)
+            return std::nullopt;
+        // GLib refuses a whole file whose first group names another encoding.
+        if (name == "Encoding" && value != "UTF-8")
             return std::nullopt;
         if (*group == "Desktop Entry")
             entry.emplace(name, *read);

@@ -43,10 +43,12 @@ TEST(DesktopEntry, RefusesWhatItCannotReadStrictly) {
              head + "Name[]=u\n",                     // an empty locale
              head + "Name[d e]=u\n",                  // a blank in a locale
              head + "Name[de=u\n",                    // an unclosed locale
+             head + "Encoding=Legacy-Mixed\n",        // another encoding
              head + "Exec=a\\xb\n",                   // an escape entries do not know
              head + "Exec=ab\\\n",                    // a backslash at the end
              std::string("[Desktop Entry\nExec=u\n"), // an unclosed header
              std::string("[]\nExec=u\n"),             // an empty group's name
+             std::string("[Desktop\tEntry]\n"),       // a tab in a group's name
              std::string("[Desktop [Entry]]\n"),      // a bracket in a group's name
              "\xEF\xBB\xBF" + head + "Exec=u\n",      // a byte-order mark
              head + "Exec=u\r\n",                     // a carriage return

@@ -124,6 +124,8 @@ TEST(GLibReading, TheStrictReaderReadsAsGLibDoesOrRefuses) {
              head + "Exec=\\s\\n\\t\\r\\\\ \\sx\n",
              head + "Exec=\"/opt/a b/u\" --background\nTryExec=/opt/a b/u\nHidden=true\n",
              head + "A-B-9=x\n# comment\n\n  \t\nC=\n",
+             head + "Name=x\nName[de_DE.UTF-8@euro]=Pr\xC3\xBC"
+                    "fer\nName[sr@latin]=y\n",
              "# before\n[Other]\nExec=v\n" + head + "Exec=u\n[Desktop Action a]\nExec=w\n",
              head + "Exec=a\\xb\n",
              head + "Exec=ab\\\n",
@@ -135,13 +137,16 @@ TEST(GLibReading, TheStrictReaderReadsAsGLibDoesOrRefuses) {
              "\xEF\xBB\xBF" + head + "Exec=u\n",
              "Exec=u\n" + head,
              head + "[Desktop Entry] \nExec=u\n",
+             head + "Encoding=UTF-8\nExec=u\n",
+             head + "Encoding=Legacy-Mixed\nExec=u\n",
+             std::string("[\tDesktop Entry]\nExec=u\n"),
          }) {
         const std::optional<TDesktopEntryKeys> ours = ReadDesktopEntry(text);
         if (!ours)
             continue;
         GKeyFile* glib = g_key_file_new();
-        ASSERT_TRUE(
-            g_key_file_load_from_data(glib, text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+        ASSERT_TRUE(g_key_file_load_from_data(glib, text.data(), text.size(),
+                                              G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
             << text;
         gsize count = 0;
         gchar** keys = g_key_file_get_keys(glib, "Desktop Entry", &count, nullptr);
