@@ -12,7 +12,10 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 class AccessibilityBusTest : public QObject {
     Q_OBJECT
@@ -27,6 +30,9 @@ namespace {
 class AccessibilitySession {
 public:
     AccessibilitySession() {
+        // The launcher and the registry, which the session bus and the
+        // launcher start, come back to the test when those end, to be waited for.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         // Xvfb finds a free display and writes its number once it serves it.
         display_.start("Xvfb",
                        {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -79,6 +85,10 @@ public:
                 process->waitForFinished();
             }
         }
+        // Each of them ends once the bus it serves has gone.
+        const QDeadlineTimer giveUp(10'000);
+        while (::waitpid(-1, nullptr, WNOHANG) >= 0 && !giveUp.hasExpired())
+            QThread::msleep(10);
     }
 
     bool ready() const { return ready_; }
