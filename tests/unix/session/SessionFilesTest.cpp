@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -92,6 +93,8 @@ TEST_F(SessionFilesTest, AnEntryTheDesktopWouldNotStartIsNoRegistrationAndRegist
          }},
         {"a link that leads nowhere",
          [this](const fs::path& file) { fs::create_symlink(config_ / "gone.desktop", file); }},
+        // Read without waiting for a writer that never comes.
+        {"a pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
     };
     for (const auto& row : rows) {
         AutostartEntryFile entry(program);
@@ -105,6 +108,20 @@ TEST_F(SessionFilesTest, AnEntryTheDesktopWouldNotStartIsNoRegistrationAndRegist
         EXPECT_EQ(contents(file), ours) << row.what;
         fs::remove(file);
     }
+}
+
+TEST_F(SessionFilesTest, AFolderUnderTheEntrysNameIsNoRegistrationAndRegisteringSaysWhy) {
+    AutostartEntryFile entry("/opt/update-checker");
+    fs::create_directories(entry.fileName());
+    EXPECT_FALSE(entry.IsRegistered());
+    try {
+        entry.Register();
+        ADD_FAILURE() << "registered";
+    } catch (const ERegistrationError& error) {
+        EXPECT_NE(std::string(error.what()).find(entry.fileName()), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(entry.IsRegistered());
 }
 
 // GNOME Tweaks copies the menu entry into the autostart folder under the menu
