@@ -1,6 +1,7 @@
 #include "background/AutostartEntry.h"
 
 #include "background/CommandLine.h"
+#include "background/DesktopEntry.h"
 #include "background/StartupRegistration.h"
 #include "check/BuildSettings.h"
 #include "convert/Utf8.h"
@@ -36,19 +37,28 @@ std::string escaped(const std::string& text) {
 
 // One argument of Exec, quoted whole as desktop entries allow for any
 // argument: a quote, a backquote, a dollar and a backslash escaped with a
-// backslash, and a percent sign doubled, as it would otherwise start a field
-// code. The string escapes apply after, so a backslash in the path is four in
-// the file.
+// backslash. The string escapes apply after, so a backslash in the path is
+// four in the file.
 std::string quotedArgument(const std::string& argument) {
     std::string quoted = "\"";
     for (const char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
-        else if (c == '%')
-            quoted += '%';
         quoted += c;
     }
     return quoted + "\"";
+}
+
+// Whether the desktop's switch `key` leaves the entry on: absent, or holding
+// the one value that means on.
+bool leavesOn(const TDesktopEntryKeys& keys, const std::string& key, const char* on) {
+    const auto value = keys.find(key);
+    return value == keys.end() || value->second == on;
+}
+
+const std::string* valueOf(const TDesktopEntryKeys& keys, const std::string& key) {
+    const auto value = keys.find(key);
+    return value == keys.end() ? nullptr : &value->second;
 }
 
 } // namespace
@@ -61,6 +71,12 @@ std::string AutostartEntryText(const std::string& program) {
     for (const unsigned char c : program)
         if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f)
             throw ERegistrationError("the program's path holds a control character");
+    // GLib finds the program by Exec's first word before it reads %% as %, so
+    // no way of writing a percent sign starts the program there.
+    if (program.find('%') != std::string::npos)
+        throw ERegistrationError(
+            "the program's path holds a percent sign, which desktops that start entries "
+            "through GLib (GNOME, Cinnamon, MATE) do not start");
     std::string entry =
         "# Written when \"Check for new versions automatically\" was ticked in the\n"
         "# program's window, and removed when it is unticked.\n"
@@ -73,4 +89,25 @@ std::string AutostartEntryText(const std::string& program) {
     entry += "Terminal=false\n"
              "NoDisplay=true\n";
     return entry;
+}
+
+TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::string& program) {
+    std::optional<TDesktopEntryKeys> ours;
+    try {
+        ours = ReadDesktopEntry(AutostartEntryText(program));
+    } catch (const ERegistrationError&) {
+        return TAutostartEntryState::Foreign;
+    }
+    const std::optional<TDesktopEntryKeys> found = ReadDesktopEntry(entry);
+    if (!ours || !found)
+        return TAutostartEntryState::Foreign;
+    for (const char* key : {"Type", "Exec", "TryExec"}) {
+        const std::string* value = valueOf(*found, key);
+        if (!value || *value != *valueOf(*ours, key))
+            return TAutostartEntryState::Foreign;
+    }
+    const bool on = leavesOn(*found, "Hidden", "false") &&
+                    leavesOn(*found, "X-GNOME-Autostart-enabled", "true") &&
+                    leavesOn(*found, "X-MATE-Autostart-enabled", "true");
+    return on ? TAutostartEntryState::Starts : TAutostartEntryState::TurnedOff;
 }

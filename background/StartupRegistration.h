@@ -10,8 +10,8 @@ public:
 
 // The desktop's own way of starting the program at log-in, for the user alone,
 // with kBackgroundOption; each desktop implements it. On Linux an autostart
-// entry ($XDG_CONFIG_HOME/autostart/<app id>.desktop), on Windows a value
-// under HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
+// entry ($XDG_CONFIG_HOME/autostart/<app id>.background.desktop), on Windows a
+// value under HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run.
 class TStartupRegistration {
 public:
     // Registers the running program, by its absolute path, in place of any

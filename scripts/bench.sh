@@ -68,6 +68,9 @@ trap - EXIT
 echo "== Reading the user's settings, ordinary and hostile"
 build-bench/bench/background/settings_bench 2>&1 | grep -E "^[A-Z]|^-"
 
+echo "== Reading an autostart entry of 64 KiB, ordinary and hostile"
+build-bench/bench/background/autostart_entry_bench 2>&1 | grep -E "^[A-Z]|^-"
+
 echo "== A start at log-in that is not due, beside a program that reads one setting (medians)"
 build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
     build-bench/bench/background/read-one-setting

@@ -17,7 +17,8 @@ windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf aut
     googletest xvfb nsis osslsigncode librust-url-dev librust-idna-dev nlohmann-json3-dev)
 reproduce=("${package[@]}" "${windows[@]}" git diffoscope locales)
 test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
-    desktop-file-utils librust-url-dev librust-idna-dev nlohmann-json3-dev dbus-daemon)
+    desktop-file-utils librust-url-dev librust-idna-dev nlohmann-json3-dev dbus-daemon libglib2.0-dev
+    at-spi2-core python3-gi xvfb)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)
 icon=(librsvg2-bin coreutils)
 picture=("${test[@]}" dunst)

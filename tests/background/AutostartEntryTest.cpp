@@ -39,7 +39,6 @@ TEST(AutostartEntry, WritesAnyPathSoThatTheDesktopReadsItBack) {
         {R"(/opt/"q"/`x`/$HOME/u)", R"("/opt/\\"q\\"/\\`x\\`/\\$HOME/u" --background)",
          R"(/opt/"q"/`x`/$HOME/u)"},
         {R"(/opt/back\slash/u)", R"("/opt/back\\\\slash/u" --background)", R"(/opt/back\\slash/u)"},
-        {"/opt/100%/%f/u", R"("/opt/100%%/%%f/u" --background)", "/opt/100%/%f/u"},
         {"/opt/line\nbreak\tand tab/u", R"("/opt/line\nbreak\tand tab/u" --background)",
          R"(/opt/line\nbreak\tand tab/u)"},
         {"/opt/#;<>|&*?()~'=/u", R"("/opt/#;<>|&*?()~'=/u" --background)", "/opt/#;<>|&*?()~'=/u"},
@@ -59,6 +58,72 @@ TEST(AutostartEntry, RefusesAPathNoEntryCanName) {
                                                 "b/u"),
                                     std::string("/opt/a\0b/u", 10)})
         EXPECT_THROW(AutostartEntryText(path), ERegistrationError) << path;
+}
+
+// GLib looks for the program named by Exec's first word as written, before it
+// reads %% as one percent sign: no entry for such a path starts there.
+TEST(AutostartEntry, RefusesAPathWithAPercentSignSayingWhy) {
+    for (const char* path : {"/opt/100%/u", "/opt/%f/u", "/opt/u%"}) {
+        try {
+            AutostartEntryText(path);
+            ADD_FAILURE() << path;
+        } catch (const ERegistrationError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the program's path holds a percent sign, which desktops that start "
+                      "entries through GLib (GNOME, Cinnamon, MATE) do not start")
+                << path;
+        }
+    }
+}
+
+// Whether an entry found in the autostart folder starts this program, as the
+// desktops read it.
+TEST(AutostartEntry, TellsTheProgramsOwnEntryAndWhetherTheDesktopStartsIt) {
+    const std::string program = "/home/a b/bin/update-checker";
+    const std::string ours = AutostartEntryText(program);
+    const std::string exec = valueOf(ours, "Exec");
+    // As GNOME's start-up settings and Xfce's rewrite an entry: comments gone,
+    // keys in another order, their own keys added.
+    const std::string rewritten = "[Desktop Entry]\nTryExec=" + valueOf(ours, "TryExec") +
+                                  "\nExec=" + exec + "\nType=Application\n";
+    const struct {
+        const char* what;
+        std::string entry;
+        TAutostartEntryState state;
+    } rows[] = {
+        {"as written", ours, TAutostartEntryState::Starts},
+        {"rewritten by the desktop", rewritten, TAutostartEntryState::Starts},
+        {"switched on", rewritten + "Hidden=false\nX-GNOME-Autostart-enabled=true\n",
+         TAutostartEntryState::Starts},
+        {"hidden (Xfce)", ours + "Hidden=true\n", TAutostartEntryState::TurnedOff},
+        {"off in GNOME or Cinnamon", rewritten + "X-GNOME-Autostart-enabled=false\n",
+         TAutostartEntryState::TurnedOff},
+        {"off in MATE", ours + "X-MATE-Autostart-enabled=false\n", TAutostartEntryState::TurnedOff},
+        {"a switch of another reading", ours + "Hidden=1\n", TAutostartEntryState::TurnedOff},
+        {"a switch of no value", ours + "X-GNOME-Autostart-enabled=\n",
+         TAutostartEntryState::TurnedOff},
+        {"another group's switch", ours + "[Desktop Action a]\nHidden=true\n",
+         TAutostartEntryState::Starts},
+        {"for the program where it was before it moved", AutostartEntryText("/opt/u"),
+         TAutostartEntryState::Foreign},
+        {"TryExec elsewhere",
+         "[Desktop Entry]\nType=Application\nExec=" + exec + "\nTryExec=/opt/u\n",
+         TAutostartEntryState::Foreign},
+        {"no TryExec", "[Desktop Entry]\nType=Application\nExec=" + exec + "\n",
+         TAutostartEntryState::Foreign},
+        {"another type", "[Desktop Entry]\nType=Link\nExec=" + exec + "\nTryExec=" + program + "\n",
+         TAutostartEntryState::Foreign},
+        {"the menu entry's copy (GNOME Tweaks)",
+         "[Desktop Entry]\nType=Application\nName=Update Checker\nExec=update-checker\n",
+         TAutostartEntryState::Foreign},
+        {"Exec twice", ours + "Exec=" + exec + "\n", TAutostartEntryState::Foreign},
+        {"not an entry", "Exec=" + exec + "\n", TAutostartEntryState::Foreign},
+        {"empty", "", TAutostartEntryState::Foreign},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AutostartEntryStateOf(row.entry, program), row.state) << row.what;
+    // No entry starts a program whose path no entry can name.
+    EXPECT_EQ(AutostartEntryStateOf(ours, "/opt/100%/u"), TAutostartEntryState::Foreign);
 }
 
 } // namespace

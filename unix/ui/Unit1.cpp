@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 namespace {
@@ -77,7 +78,10 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    // Every change the user makes, whatever its way: a click, the space bar,
+    // Alt+N, or assistive technology's toggle, which Qt makes without a click.
+    // The program's own changes of the box hold its signals back.
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
 
     FormCreate();
 }
@@ -104,7 +108,7 @@ void TForm1::FormShow() {
     showText(LabeledEdit4, QString::fromStdString(VersionToStr(LocalVersion)));
     showText(LabeledEdit6, QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
     showText(LabeledEdit5, QString::fromStdString(InfoFileURL));
-    CheckBox1->setChecked(consent_.Given());
+    showConsent(consent_.Given());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -142,11 +146,16 @@ void TForm1::Button3Click() {
 
 void TForm1::CheckBox1Click() {
     const TConsent::TChange change = consent_.Change(CheckBox1->isChecked());
-    CheckBox1->setChecked(change.Given);
+    showConsent(change.Given);
     if (change.Failure) {
         Log(kConsentNotChangedLine);
         ReportFailure(*change.Failure);
     }
+}
+
+void TForm1::showConsent(bool given) {
+    const QSignalBlocker notTheUsers(CheckBox1);
+    CheckBox1->setChecked(given);
 }
 
 std::string TForm1::DownloadFieldText() const {

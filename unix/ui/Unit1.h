@@ -91,6 +91,8 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Shows on the box whether the program checks automatically.
+    void showConsent(bool given);
 
     std::unique_ptr<Ui::TForm1> ui_;
     UrlOpener openUrl_;

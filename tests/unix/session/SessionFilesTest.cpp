@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -38,7 +40,8 @@ protected:
 TEST_F(SessionFilesTest, TheEntryStandsInTheUsersAutostartFolderAndTheDesktopTakesIt) {
     const std::string program = "/opt/My Programs/update-checker";
     AutostartEntryFile entry(program);
-    const fs::path file = config_ / "autostart" / (std::string(BuildSettings::kAppId) + ".desktop");
+    const fs::path file =
+        config_ / "autostart" / (std::string(BuildSettings::kAppId) + ".background.desktop");
     EXPECT_EQ(entry.fileName(), file.string());
     EXPECT_FALSE(entry.IsRegistered());
 
@@ -56,13 +59,131 @@ TEST_F(SessionFilesTest, TheEntryStandsInTheUsersAutostartFolderAndTheDesktopTak
 
 // The desktop's own validator reads the quoting and escaping of Exec.
 TEST_F(SessionFilesTest, TheDesktopTakesTheEntryOfAnyPath) {
-    for (const char* program : {R"(/opt/"q"/`x`/$HOME/u)", R"(/opt/back\slash/u)", "/opt/100%/%f/u",
+    for (const char* program : {R"(/opt/"q"/`x`/$HOME/u)", R"(/opt/back\slash/u)",
                                 "/opt/#;<>|&*?()~'=/u", "/opt/Größe/u"}) {
         AutostartEntryFile entry(program);
         entry.Register();
         const std::string validate = "desktop-file-validate '" + entry.fileName() + "'";
         EXPECT_EQ(std::system(validate.c_str()), 0) << program;
     }
+}
+
+// The box is on only when the program's entry, for where the program now is,
+// starts it; ticking writes the entry anew.
+TEST_F(SessionFilesTest, AnEntryTheDesktopWouldNotStartIsNoRegistrationAndRegisteringMendsIt) {
+    const std::string program = "/opt/update-checker";
+    const std::string ours = AutostartEntryText(program);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } rows[] = {
+        {"hidden (Xfce)",
+         [&](const fs::path& file) { std::ofstream(file) << ours << "Hidden=true\n"; }},
+        {"off in GNOME or Cinnamon",
+         [&](const fs::path& file) {
+             std::ofstream(file) << ours << "X-GNOME-Autostart-enabled=false\n";
+         }},
+        {"off in MATE",
+         [&](const fs::path& file) {
+             std::ofstream(file) << ours << "X-MATE-Autostart-enabled=false\n";
+         }},
+        {"written before the program moved",
+         [](const fs::path& file) {
+             std::ofstream(file) << AutostartEntryText("/home/user/old/update-checker");
+         }},
+        {"a link that leads nowhere",
+         [this](const fs::path& file) { fs::create_symlink(config_ / "gone.desktop", file); }},
+        // Read without waiting for a writer that never comes.
+        {"a pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
+    };
+    for (const auto& row : rows) {
+        AutostartEntryFile entry(program);
+        const fs::path file = entry.fileName();
+        fs::create_directories(file.parent_path());
+        row.make(file);
+        EXPECT_FALSE(entry.IsRegistered()) << row.what;
+        entry.Register();
+        EXPECT_TRUE(entry.IsRegistered()) << row.what;
+        EXPECT_FALSE(fs::is_symlink(file)) << row.what;
+        EXPECT_EQ(contents(file), ours) << row.what;
+        fs::remove(file);
+    }
+}
+
+TEST_F(SessionFilesTest, AFolderUnderTheEntrysNameIsNoRegistrationAndRegisteringSaysWhy) {
+    AutostartEntryFile entry("/opt/update-checker");
+    fs::create_directories(entry.fileName());
+    EXPECT_FALSE(entry.IsRegistered());
+    try {
+        entry.Register();
+        ADD_FAILURE() << "registered";
+    } catch (const ERegistrationError& error) {
+        EXPECT_NE(std::string(error.what()).find(entry.fileName()), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(entry.IsRegistered());
+}
+
+// GNOME Tweaks copies the menu entry into the autostart folder under the menu
+// entry's name: the user's own entry, which the box neither counts nor changes.
+TEST_F(SessionFilesTest, TheUsersCopyOfTheMenuEntryIsLeftAlone) {
+    const fs::path copy = config_ / "autostart" / (std::string(BuildSettings::kAppId) + ".desktop");
+    const std::string menuEntry = "[Desktop Entry]\nType=Application\nName=Update Checker\n"
+                                  "Exec=update-checker\nIcon=update-checker\n"
+                                  "X-GNOME-Autostart-enabled=true\n";
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy) << menuEntry;
+    AutostartEntryFile entry("/usr/bin/update-checker");
+    EXPECT_FALSE(entry.IsRegistered());
+    entry.Register();
+    EXPECT_TRUE(entry.IsRegistered());
+    EXPECT_NE(entry.fileName(), copy.string());
+    EXPECT_EQ(contents(copy), menuEntry);
+    entry.Unregister();
+    EXPECT_FALSE(entry.IsRegistered());
+    EXPECT_EQ(contents(copy), menuEntry);
+}
+
+// Earlier versions wrote their entry under the menu entry's name. That entry,
+// a file exactly as the program writes it for its path, is the program's: it
+// counts, and it goes when the box is ticked (else the program would start
+// twice) or unticked. Under that name anything else is left alone: the entry
+// for another path, a link to one.
+TEST_F(SessionFilesTest, TheEntryOfAnEarlierVersionIsTheProgramsOwn) {
+    const std::string program = "/usr/bin/update-checker";
+    const fs::path earlier =
+        config_ / "autostart" / (std::string(BuildSettings::kAppId) + ".desktop");
+    fs::create_directories(earlier.parent_path());
+    for (const bool tick : {true, false}) {
+        std::ofstream(earlier) << AutostartEntryText(program);
+        AutostartEntryFile entry(program);
+        EXPECT_TRUE(entry.IsRegistered()) << tick;
+        if (tick)
+            entry.Register();
+        else
+            entry.Unregister();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(earlier))) << tick;
+        EXPECT_EQ(entry.IsRegistered(), tick);
+        entry.Unregister();
+    }
+
+    const std::string another = AutostartEntryText("/opt/update-checker");
+    std::ofstream(earlier) << another;
+    const fs::path dotfile = config_ / "dotfiles.desktop";
+    std::ofstream(dotfile) << AutostartEntryText(program);
+    const fs::path link = earlier.parent_path() / "link.desktop";
+    for (const fs::path& left : {earlier, link}) {
+        if (left == link) {
+            fs::remove(earlier);
+            fs::create_symlink(dotfile, earlier);
+        }
+        AutostartEntryFile entry(program);
+        entry.Register();
+        entry.Unregister();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(earlier))) << left;
+        EXPECT_EQ(fs::is_symlink(earlier), left == link);
+    }
+    EXPECT_EQ(contents(dotfile), AutostartEntryText(program));
 }
 
 TEST_F(SessionFilesTest, AnEntryThatCannotBeWrittenSaysWhy) {

@@ -180,29 +180,42 @@ bool ticked(const TForm1& form) {
     return SendMessageW(form.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// Ticking the box, by click or by Alt+N, starts the program at log-on for a
-// background check; unticking it stops that. Both keep the setting.
+// Ticking the box, by click (as MSAA's default action and UI Automation's
+// toggle click it too), by the space bar or by Alt+N, starts the program at
+// log-on for a background check; unticking it stops that. Each keeps the
+// setting.
 TEST(WindowConsent, TheBoxWritesAndRemovesTheStartAtLogOn) {
-    for (const bool byKey : {false, true}) {
+    enum class Way { Click, SpaceBar, Mnemonic };
+    for (const Way way : {Way::Click, Way::SpaceBar, Way::Mnemonic}) {
         TestWindow window;
         TForm1& form = window.form();
         form.Show();
         const auto press = [&] {
-            if (byKey)
-                PressAlt(form, L'n');
-            else
+            switch (way) {
+            case Way::Click:
                 SendMessageW(form.CheckBox1, BM_CLICK, 0, 0);
+                break;
+            case Way::SpaceBar:
+                SetFocus(form.CheckBox1);
+                PressKey(form, VK_SPACE);
+                break;
+            case Way::Mnemonic:
+                PressAlt(form, L'n');
+                break;
+            }
         };
+        // Which way, should a check fail.
+        const int row = static_cast<int>(way);
         EXPECT_FALSE(ticked(form));
         EXPECT_EQ(consentIn(window.keys), Consent{});
         press();
-        EXPECT_TRUE(ticked(form)) << byKey;
+        EXPECT_TRUE(ticked(form)) << row;
         EXPECT_EQ(consentIn(window.keys), (Consent{1, L"\"" + ProgramFile() + L"\" --background"}))
-            << byKey;
+            << row;
         press();
-        EXPECT_FALSE(ticked(form)) << byKey;
-        EXPECT_EQ(consentIn(window.keys), (Consent{0, std::nullopt})) << byKey;
-        EXPECT_EQ(LogOf(form), Lines{}) << byKey;
+        EXPECT_FALSE(ticked(form)) << row;
+        EXPECT_EQ(consentIn(window.keys), (Consent{0, std::nullopt})) << row;
+        EXPECT_EQ(LogOf(form), Lines{}) << row;
     }
 }
 
