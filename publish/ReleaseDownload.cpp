@@ -1,6 +1,9 @@
 #include "publish/ReleaseDownload.h"
 
 #include "check/DownloadName.h"
+#include "check/DownloadSink.h"
+
+#include <optional>
 
 namespace {
 
@@ -50,17 +53,25 @@ private:
 TReleaseDownload DownloadRelease(const TWebAddress& address, const TReleaseFile& expected,
                                  THTTPEngine& engine, TTimer& timer, TTimer& diskTimer,
                                  const TWakeMaker& newWake, TTransferWait& wait) {
-    TDownload download(engine, timer, diskTimer, newWake);
     Listener listener(wait);
-    download.Start(address, expected, std::make_unique<UnkeptFile>(),
-                   SafeFileName(address.FileName()), {}, listener);
-    while (!listener.ended) {
-        wait.WaitForTransfer();
-        // The wait also ends when the application quits.
-        if (!listener.ended)
-            download.Cancel();
+    TReleaseDownload result;
+    std::optional<TDownloadFailure> failure;
+    {
+        TDownload download(engine, timer, diskTimer, newWake);
+        download.Start(address, expected, std::make_unique<UnkeptFile>(),
+                       SafeFileName(address.FileName()), {}, listener);
+        while (!listener.ended) {
+            wait.WaitForTransfer();
+            // The wait also ends when the application quits.
+            if (!listener.ended)
+                download.Cancel();
+        }
+        result = {listener.outcome, std::move(listener.log), download.Why()};
+        failure = download.Failure();
     }
-    TReleaseDownload result{listener.outcome, std::move(listener.log), download.Why()};
+    // The download's thread may still be on its way out; the tool ends soon
+    // after this returns, and must not end under it.
+    TDownloadSink::WaitForThreads(TDownloadSink::kEndWait);
     switch (listener.outcome) {
     case TDownload::TOutcome::Verified:
         result.Log.push_back("Download Verified");
@@ -74,8 +85,8 @@ TReleaseDownload DownloadRelease(const TWebAddress& address, const TReleaseFile&
         break;
     case TDownload::TOutcome::Failed:
         result.Log.push_back("Download Failed");
-        if (download.Failure())
-            result.Log.push_back(ReasonLine(*download.Failure()));
+        if (failure)
+            result.Log.push_back(ReasonLine(*failure));
         break;
     }
     return result;
