@@ -210,6 +210,14 @@ void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
     HideDownloadProgress();
     switch (outcome) {
     case TDownload::TOutcome::Verified:
+        // The path would show, and open, whatever took the file's place.
+        if (!download_.StillAtPath()) {
+            ReportFailure("The download was not opened: " + download_.Path() +
+                          " is no longer the file downloaded");
+            AppendToLog("Download Complete");
+            AppendToLog("Not Opened: the downloads folder changed during the download");
+            return;
+        }
         if (whyNotOpened_) {
             AppendToLog("Download Complete");
             AppendToLog("File:" + download_.Path());
