@@ -6,6 +6,8 @@
 #include "address/PercentEncoding.h"
 #include "convert/Ascii.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether typed text begins with its scheme: "host:8080/..." is a host and
@@ -43,6 +45,57 @@ std::string writtenOut(const TWebAddress& address, bool withCredentials) {
     if (!address.Port.empty())
         text.append(":").append(address.Port);
     return text + address.Target();
+}
+
+// Whether a label of a host name is a number to Qt's IPv4 reader, which takes
+// "0b" binary besides the forms of the URL standard (and a leading "+", which
+// no label of a name has).
+bool numberToQt(std::string_view label) {
+    const auto all = [&label](std::size_t from, auto digit) {
+        return label.size() > from &&
+               std::all_of(label.begin() + static_cast<std::ptrdiff_t>(from), label.end(), digit);
+    };
+    if (label.starts_with("0x") || label.starts_with("0X"))
+        return all(2, [](char c) { return HexDigitValue(c) >= 0; });
+    if (label.starts_with("0b") || label.starts_with("0B"))
+        return all(2, [](char c) { return c == '0' || c == '1'; });
+    return all(0, IsAsciiDigit);
+}
+
+// Whether a label of a host name is one that Qt takes as it is: ASCII
+// letters, digits, "-" and "_", at most 63 of them, no "-" at either end.
+bool labelToQt(std::string_view label) {
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsAsciiDigit(c) || c == '-' ||
+               c == '_';
+    };
+    return !label.empty() && label.size() <= 63 &&
+           std::all_of(label.begin(), label.end(), allowed) && !label.starts_with('-') &&
+           !label.ends_with('-');
+}
+
+// Whether the desktops' openers read the host as the program does. The URL
+// standard takes names that Qt refuses ("a!b.com", an empty label) or reads
+// as an IPv4 address ("0b1", "+80", "1.0b1"): every desktop refuses them, so
+// that the same address gets the same log on each.
+bool openersKeepHost(const TWebAddress& address) {
+    if (address.NumericHost())
+        return true;
+    std::string_view name = address.Host;
+    // A name may end in a dot, which Qt keeps.
+    if (name.ends_with('.'))
+        name.remove_suffix(1);
+    bool allNumbers = true;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = std::min(name.find('.', start), name.size());
+        const std::string_view label = name.substr(start, dot - start);
+        if (!labelToQt(label))
+            return false;
+        allNumbers = allNumbers && numberToQt(label);
+        if (dot == name.size())
+            return !allNumbers;
+        start = dot + 1;
+    }
 }
 
 // Whether the desktops' openers hand the address on as it is written. Qt's
@@ -123,7 +176,7 @@ TWebAddress ResolveWebAddress(const TWebAddress& base, std::string_view location
 std::optional<TWebAddress> DownloadAddress(std::string_view text) {
     try {
         TWebAddress address = ReadWebAddress(text);
-        if (openersKeep(address.TextWithFragment()))
+        if (openersKeepHost(address) && openersKeep(address.TextWithFragment()))
             return address;
     } catch (const EAddressError&) {
     }

@@ -20,6 +20,7 @@ void TDownload::Start(const TWebAddress& address, const TReleaseFile& expected,
     decided_.reset();
     failure_.reset();
     path_.clear();
+    stillAtPath_ = false;
     why_.clear();
     wake_ = newWake_([this] { sinkWoke(); });
     sink_ = std::make_unique<TDownloadSink>(std::move(file), name, expected, *wake_);
@@ -128,6 +129,7 @@ void TDownload::sinkWoke() {
             return end(TOutcome::NotVerified);
         }
         path_ = state.Path;
+        stillAtPath_ = state.StillAtPath;
         return end(TOutcome::Verified);
     }
     watchTheDisk();

@@ -65,6 +65,10 @@ public:
 
     // Where the verified file was kept.
     const std::string& Path() const { return path_; }
+    // Whether Path() still named the verified file once it was kept: a
+    // folder renamed or a link re-pointed during the download may have given
+    // its name to another file.
+    bool StillAtPath() const { return stillAtPath_; }
     // Why the download failed or was not believed, in the system's words.
     const std::string& Why() const { return why_; }
     // Why the download failed, for the user.
@@ -103,5 +107,6 @@ private:
     std::optional<TOutcome> decided_;
     std::optional<TDownloadFailure> failure_;
     std::string path_;
+    bool stillAtPath_ = false;
     std::string why_;
 };

@@ -61,4 +61,10 @@ public:
     virtual bool Keep(const std::string& name) = 0;
     // The kept file's full path (UTF-8): the folder's path and its name.
     virtual std::string Path() const = 0;
+    // Whether Path() still names the kept file, as the desktop's opener will
+    // find it: false when something else has taken the file's name, or the
+    // folder's (another folder, or a link re-pointed), since the file was
+    // made, or when the system cannot say. A link under the file's own name
+    // is not followed.
+    virtual bool StillAtPath() const = 0;
 };

@@ -185,6 +185,8 @@ void TDownloadSink::run(Shared& shared, TDownloadFile& file, const std::string& 
             return;
     }
     KeepUnderFreeName(file, name);
+    const bool stillAtPath = file.StillAtPath();
     const std::lock_guard lock(shared.mutex);
     shared.state.Path = file.Path();
+    shared.state.StillAtPath = stillAtPath;
 }

@@ -43,6 +43,9 @@ public:
         // kept: nowhere (empty) when the SHA-256 is not the one expected.
         std::string Digest;
         std::string Path;
+        // Whether Path still named the kept file once it was kept
+        // (TDownloadFile::StillAtPath).
+        bool StillAtPath = false;
         // How many steps the disk has taken: it stands still while the disk
         // does nothing. The temporary file is gone before Ended is set.
         std::uint64_t DiskSteps = 0;

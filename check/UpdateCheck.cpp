@@ -122,9 +122,14 @@ void TUpdateCheck::Check() {
 }
 
 void TUpdateCheck::SpeedButton1Click() {
-    const std::string text = DownloadFieldText();
-    if (text.empty() || closing_)
+    if (closing_)
         return;
+    const std::string text = DownloadFieldText();
+    if (text.empty()) {
+        AppendToLog("Download Address Not Opened");
+        AppendToLog("Reason: the \"Program Update URL\" field is empty");
+        return;
+    }
     const std::optional<TWebAddress> address = DownloadAddress(text);
     if (!address) {
         AppendToLog("Download Address Not Opened");
@@ -134,9 +139,15 @@ void TUpdateCheck::SpeedButton1Click() {
     // user changed since the check holds an address the publisher's hash does
     // not describe: it goes to the browser, as ever.
     if (NewInfo.File && text == NewInfo.URL)
-        StartDownload(*address);
-    else
-        OpenAddress(address->TextWithFragment());
+        return StartDownload(*address);
+    // The browser is to get the address the log would show, not another that
+    // the opener reads in it.
+    const std::string handed = address->TextWithFragment();
+    if (OpenersReading(handed) != handed) {
+        AppendToLog("Download Address Not Opened");
+        return;
+    }
+    OpenAddress(handed);
 }
 
 void TUpdateCheck::StartDownload(const TWebAddress& address) {
@@ -202,6 +213,14 @@ void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
     HideDownloadProgress();
     switch (outcome) {
     case TDownload::TOutcome::Verified:
+        // The path would show, and open, whatever took the file's place.
+        if (!download_.StillAtPath()) {
+            ReportFailure("The download was not opened: " + download_.Path() +
+                          " is no longer the file downloaded");
+            AppendToLog("Download Complete");
+            AppendToLog("Not Opened: the downloads folder changed during the download");
+            return;
+        }
         if (whyNotOpened_) {
             AppendToLog("Download Complete");
             AppendToLog("File:" + download_.Path());

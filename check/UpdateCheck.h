@@ -58,8 +58,9 @@ public:
     // address it found, the program downloads the file itself and keeps it in
     // the user's downloads folder only when both match; it opens it only when
     // the hash was authenticated (WhyNotOpened). Otherwise it hands the field's
-    // address to the desktop, when it is a web address, and logs that it did
-    // not when it is not.
+    // address to the desktop, when it is a web address that the desktop's
+    // opener reads as it is written, and logs that it did not when it is not,
+    // or when the field is empty.
     void SpeedButton1Click();
     // The progress window's Cancel: ends a running download.
     void CancelDownload();
@@ -100,6 +101,11 @@ protected:
     virtual std::string DownloadFieldText() const = 0;
     // Hands a web address, in TWebAddress's spelling, to the desktop's opener.
     virtual void OpenAddress(const std::string& address) = 0;
+    // The address as the desktop's opener reads it, written out as it would
+    // hand it on: empty when it refuses it. An address it reads otherwise is
+    // not opened. An opener that hands on the text as it stands keeps this:
+    // DownloadAddress already refuses what such an opener would rewrite.
+    virtual std::string OpenersReading(const std::string& address) const { return address; }
     // Fills the fields of the release found. The address is UTF-8 without a
     // control character: DownloadFieldText gives it back as it is until the
     // user changes it.

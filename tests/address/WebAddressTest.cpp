@@ -1,6 +1,7 @@
 #include "address/WebAddress.h"
 
 #include "address/AddressError.h"
+#include "tests/check/DownloadAddresses.h"
 
 #include <gtest/gtest.h>
 
@@ -212,5 +213,23 @@ TEST(WebAddress, ShowsWhatIsFetchedWithoutUserOrPassword) {
         EXPECT_EQ(ParseWebAddress(row.shown).Shown(), row.shown) << row.written;
     }
 }
+
+// The address rows that every desktop's window runs, decided by the program's
+// own reading before any desktop's opener sees them.
+class DownloadAddressTable : public testing::TestWithParam<DownloadAddressCase> {};
+
+TEST_P(DownloadAddressTable, IsTheOneEveryOpenerHandsOn) {
+    const DownloadAddressCase& row = GetParam();
+    const std::optional<TWebAddress> address = DownloadAddress(row.field);
+    EXPECT_EQ(address ? std::optional(address->TextWithFragment()) : std::nullopt, row.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadAddressTable, testing::ValuesIn(DownloadAddressCases()),
+                         [](const testing::TestParamInfo<DownloadAddressCase>& info) {
+                             std::string words;
+                             for (const char c : info.param.name)
+                                 words += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return words;
+                         });
 
 } // namespace

@@ -7,12 +7,19 @@
 
 // What "Download New File" does with the text of the "Program Update URL"
 // field, the same on every desktop: the address it hands to the desktop's
-// opener, or nothing, and then the log says so unless the field was empty.
+// opener, or nothing, and then the log says so (RefusalLog).
 struct DownloadAddressCase {
     std::string name;
     std::string field;
     std::optional<std::string> opened;
 };
+
+// What the log says when nothing is opened.
+inline std::vector<std::string> RefusalLog(const DownloadAddressCase& row) {
+    if (row.field.empty())
+        return {"Download Address Not Opened", "Reason: the \"Program Update URL\" field is empty"};
+    return {"Download Address Not Opened"};
+}
 
 inline void PrintTo(const DownloadAddressCase& row, std::ostream* out) {
     *out << row.name;
@@ -58,6 +65,26 @@ inline const std::vector<DownloadAddressCase>& DownloadAddressCases() {
         {"a control character", "http://h/x\x01.zip", "http://h/x%01.zip"},
         {"a host holding a control character", "http://h\x01/x.zip", std::nullopt},
         {"a sharp s in the host", "http://faß.example/x.zip", std::nullopt},
+        // Names by the URL standard that Qt reads as IPv4 addresses, and would
+        // hand the browser as another host.
+        {"a host in binary", "http://0b1/", std::nullopt},
+        {"a host with a plus sign", "http://+80/a", std::nullopt},
+        {"the loopback address in binary", "https://0b1111111000000000000000000000001/x.exe",
+         std::nullopt},
+        {"a binary number after a dot", "http://1.0b1/x.zip", std::nullopt},
+        // Names by the URL standard that Qt refuses.
+        {"an exclamation mark in the host", "http://a!b.com/x.zip", std::nullopt},
+        {"an empty label", "http://a..b/x.zip", std::nullopt},
+        {"a label of 64 letters", "http://" + std::string(64, 'a') + ".example/x.zip",
+         std::nullopt},
+        {"a hyphen ending a label", "http://ab-.example/x.zip", std::nullopt},
+        // And names that both read alike.
+        {"a label of 63 letters", "http://" + std::string(63, 'a') + ".example/x.zip",
+         "http://" + std::string(63, 'a') + ".example/x.zip"},
+        {"an underscore in the host", "http://my_host.example/x.zip",
+         "http://my_host.example/x.zip"},
+        {"a name ending in a dot", "http://example.com./x.zip", "http://example.com./x.zip"},
+        {"a name like a binary number", "http://0b2/x.zip", "http://0b2/x.zip"},
     };
     return cases;
 }

@@ -154,6 +154,25 @@ TEST(DownloadSink, KeepsNoFileWhoseHashIsNotTheOneExpected) {
     EXPECT_TRUE(download.disk->gone);
 }
 
+// Asked once the file is kept, so that the window opens only what the path
+// still reaches.
+TEST(DownloadSink, SaysWhetherThePathStillNamesTheKeptFile) {
+    for (const bool replaced : {false, true}) {
+        Download download("these bytes");
+        ASSERT_TRUE(download.wake.WaitFor(download.sink, ready));
+        {
+            const std::lock_guard lock(download.disk->mutex);
+            download.disk->keptFileReplaced = replaced;
+        }
+        download.sink.Put("these bytes");
+        download.sink.Finish();
+        ASSERT_TRUE(download.wake.WaitFor(download.sink, ended));
+        const TDownloadSink::TState state = download.sink.State();
+        EXPECT_EQ(state.Path, "folder/setup.exe");
+        EXPECT_EQ(state.StillAtPath, !replaced) << replaced;
+    }
+}
+
 TEST(DownloadSink, RefusesAFileLargerThanTheDiskHasRoomForBeforeItIsMade) {
     auto disk = std::make_shared<FakeDisk>();
     // Before the sink's thread starts, which asks for the room first of all.

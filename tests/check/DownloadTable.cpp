@@ -153,8 +153,13 @@ std::unique_ptr<ScriptedServer> redirectingTo(const std::string& to) {
     });
 }
 
+// After a check that failed, the field is empty, and the button says so.
+const Lines kEmptyField{"Download Address Not Opened",
+                        "Reason: the \"Program Update URL\" field is empty"};
+
 DownloadCase checkFails(std::string title, std::string path) {
-    DownloadCase made = row(std::move(title), [path] { return publisher(path); }, {});
+    DownloadCase made = row(
+        std::move(title), [path] { return publisher(path); }, kEmptyField);
     made.checkFails = true;
     return made;
 }
@@ -396,6 +401,35 @@ const std::vector<DownloadCase>& DownloadCases() {
         linked.kept = {"setup (1).exe", "setup.exe"};
         rows.push_back(linked);
 
+        // Another file reached by the path that the log would show, and the
+        // desktop open: the release would be opened, but this file is not it.
+        // It stays where it was made and kept, in the folder that had the
+        // name when the download began.
+        const auto replaced = [&https](std::string name, TFolder folder, TFault fault) {
+            DownloadCase made = https;
+            made.name = std::move(name);
+            made.log = {"Begin Download ...", "Download Complete",
+                        "Not Opened: the downloads folder changed during the download"};
+            made.folder = folder;
+            made.fault = fault;
+            made.existing = {"setup.exe"};
+            made.kept = {"setup.exe"};
+            made.verified.clear();
+            made.opened = TOpened::Nothing;
+            return made;
+        };
+        rows.push_back(
+            replaced("the downloads folder renamed and another put in its place half-way",
+                     TFolder::Made, TFault::FolderReplacedHalfWay));
+        rows.push_back(replaced("the downloads folder renamed and another put in its place once "
+                                "the file is kept",
+                                TFolder::Made, TFault::FolderReplacedOnceKept));
+        rows.push_back(replaced("a downloads folder that is a link, re-pointed half-way",
+                                TFolder::ALink, TFault::FolderReplacedHalfWay));
+        rows.push_back(
+            replaced("a downloads folder that is a link, re-pointed once the file is kept",
+                     TFolder::ALink, TFault::FolderReplacedOnceKept));
+
         DownloadCase appears = keptAs("a file that appears under the name during the download",
                                       "/setup.exe", "setup (1).exe");
         appears.existing = {"setup.exe"};
@@ -454,13 +488,13 @@ const std::vector<DownloadCase>& DownloadCases() {
         edited.opened = TOpened::TheAddress;
         rows.push_back(edited);
 
-        DownloadCase hashWithoutSize =
-            row("a section with a hash and no size",
-                [] {
-                    return publisher("/setup.exe", whole(ReleaseBytes()),
-                                     "<sha256>" + sha256(ReleaseBytes()) + "</sha256>");
-                },
-                {});
+        DownloadCase hashWithoutSize = row(
+            "a section with a hash and no size",
+            [] {
+                return publisher("/setup.exe", whole(ReleaseBytes()),
+                                 "<sha256>" + sha256(ReleaseBytes()) + "</sha256>");
+            },
+            kEmptyField);
         hashWithoutSize.checkFails = true;
         rows.push_back(hashWithoutSize);
 
@@ -471,7 +505,7 @@ const std::vector<DownloadCase>& DownloadCases() {
                                  "<sha256>" + sha256(ReleaseBytes()).substr(1) + "</sha256><size>" +
                                      std::to_string(ReleaseBytes().size()) + "</size>");
             },
-            {});
+            kEmptyField);
         shortHash.checkFails = true;
         rows.push_back(shortHash);
 

@@ -16,8 +16,9 @@ const std::string& ReleaseBytes();
 struct DownloadCase {
     enum class TMidway { None, Cancel, CloseTheWindow };
     enum class TOpened { Nothing, TheFile, TheAddress };
-    // The downloads folder before the download.
-    enum class TFolder { Made, Missing, AFile, ReadOnly };
+    // The downloads folder before the download: a link is a symbolic link to
+    // a folder beside it.
+    enum class TFolder { Made, Missing, AFile, ReadOnly, ALink };
     // What the disk does wrong, through the desktop's own file (RowFolders).
     enum class TFault {
         None,
@@ -26,6 +27,12 @@ struct DownloadCase {
         CloseFails,
         WriteHangs,
         FilesAppearDuringTheDownload, // `existing` appear, not before
+        // Another folder, holding `existing`, takes the downloads folder's
+        // name, as another program renames the folder and makes one in its
+        // place or re-points the link: once some of the file is written, or
+        // once it is kept.
+        FolderReplacedHalfWay,
+        FolderReplacedOnceKept,
     };
     // A symbolic link in the downloads folder, to the user's file of the same
     // name in a folder beside it, or to nothing there.

@@ -22,6 +22,7 @@ struct FakeDisk {
     int namesTaken = 0;          // so many names to make the file under are taken
     std::set<std::string> taken; // names to keep it under that something has
     bool everyNameTaken = false;
+    bool keptFileReplaced = false; // another file has the kept file's path
     std::optional<EDownloadError> createFails;
     std::optional<std::size_t> fullAfter; // bytes
     bool firstWriteHangs = false;
@@ -93,6 +94,10 @@ public:
     std::string Path() const override {
         const std::lock_guard lock(disk_->mutex);
         return "folder/" + disk_->kept.back();
+    }
+    bool StillAtPath() const override {
+        const std::lock_guard lock(disk_->mutex);
+        return !disk_->keptFileReplaced;
     }
 
 private:

@@ -21,6 +21,18 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Whether the row's `existing` files appear only during the download.
+bool existingComeLater(const DownloadCase& row) {
+    return row.fault == TFault::FilesAppearDuringTheDownload ||
+           row.fault == TFault::FolderReplacedHalfWay ||
+           row.fault == TFault::FolderReplacedOnceKept;
+}
+
+// Where a link that is the downloads folder points, from the folder that
+// holds it, and where it is re-pointed to.
+constexpr char kLinkedFolder[] = "linked";
+constexpr char kPlantedFolder[] = "planted";
+
 // Whether this process can make a file in the folder, whatever its rights say.
 bool canWriteIn(const fs::path& folder) {
     const fs::path probe = folder / "probe";
@@ -39,9 +51,9 @@ bool canWriteIn(const fs::path& folder) {
 class FaultyFile : public TDownloadFile {
 public:
     FaultyFile(std::unique_ptr<TDownloadFile> real, const DownloadCase& row, bool refuse,
-               fs::path downloads, std::shared_ptr<WriteLatch> latch)
+               fs::path downloads, std::shared_ptr<WriteLatch> latch, RowFolders::Links links)
         : real_(std::move(real)), row_(row), refuse_(refuse), downloads_(std::move(downloads)),
-          latch_(std::move(latch)) {}
+          latch_(std::move(latch)), links_(std::move(links)) {}
 
     void OpenFolder() override { real_->OpenFolder(); }
     std::optional<std::uint64_t> FreeSpace() override { return real_->FreeSpace(); }
@@ -71,6 +83,10 @@ public:
                 for (const std::string& name : row_.existing)
                     writeFile(PathOf(downloads_, name), kUsersFile);
             break;
+        case TFault::FolderReplacedHalfWay:
+            if (written_ == 0)
+                replaceTheFolder();
+            break;
         default:
             break;
         }
@@ -83,15 +99,42 @@ public:
             throw EDownloadError(TFileFailure::WriteFailed,
                                  "input/output error as the file closed (the test's)");
     }
-    bool Keep(const std::string& name) override { return real_->Keep(name); }
+    bool Keep(const std::string& name) override {
+        const bool kept = real_->Keep(name);
+        if (kept && row_.fault == TFault::FolderReplacedOnceKept)
+            replaceTheFolder();
+        return kept;
+    }
     std::string Path() const override { return real_->Path(); }
+    bool StillAtPath() const override { return real_->StillAtPath(); }
 
 private:
+    // Another folder, holding the row's files, takes the downloads folder's
+    // name: the link points to it, or the folder is renamed and another made.
+    void replaceTheFolder() const {
+        const fs::path root = downloads_.parent_path();
+        fs::path replacement = downloads_;
+        if (row_.folder == TFolder::ALink) {
+            replacement = root / kPlantedFolder;
+            fs::create_directory(replacement);
+        } else {
+            links_.Rename(downloads_, root / "renamed");
+            fs::create_directory(downloads_);
+        }
+        for (const std::string& name : row_.existing)
+            writeFile(PathOf(replacement, name), kUsersFile);
+        if (row_.folder == TFolder::ALink) {
+            links_.Remove(downloads_);
+            links_.Make(downloads_, kPlantedFolder);
+        }
+    }
+
     std::unique_ptr<TDownloadFile> real_;
     const DownloadCase& row_;
     const bool refuse_;
     const fs::path downloads_;
     const std::shared_ptr<WriteLatch> latch_;
+    const RowFolders::Links links_;
     std::size_t written_ = 0;
 };
 
@@ -139,8 +182,13 @@ RowFolders::RowFolders(const DownloadCase& row, fs::path root, Links links)
     default:
         break;
     }
-    fs::create_directories(downloads_);
-    if (row.fault != TFault::FilesAppearDuringTheDownload)
+    if (row.folder == TFolder::ALink) {
+        fs::create_directories(root_ / kLinkedFolder);
+        links_.Make(downloads_, kLinkedFolder);
+    } else {
+        fs::create_directories(downloads_);
+    }
+    if (!existingComeLater(row))
         for (const std::string& name : row.existing)
             writeFile(PathOf(downloads_, name), kUsersFile);
     for (const DownloadCase::TLink& link : row.links) {
@@ -162,11 +210,13 @@ RowFolders::~RowFolders() {
     fs::permissions(downloads_, fs::perms::owner_all, fs::perm_options::add, ignored);
     for (const DownloadCase::TLink& link : row_.links)
         links_.Remove(downloads_ / link.name);
+    if (row_.folder == TFolder::ALink)
+        links_.Remove(downloads_);
     fs::remove_all(root_, ignored);
 }
 
 std::unique_ptr<TDownloadFile> RowFolders::WithFault(std::unique_ptr<TDownloadFile> file) {
-    return std::make_unique<FaultyFile>(std::move(file), row_, refuse_, downloads_, latch_);
+    return std::make_unique<FaultyFile>(std::move(file), row_, refuse_, downloads_, latch_, links_);
 }
 
 std::vector<std::string> RowFolders::Files() const {

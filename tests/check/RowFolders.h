@@ -28,16 +28,19 @@ private:
 };
 
 // The scratch folders of one row of the download table, on the real file
-// system: the downloads folder as the row has it (made, missing, a file, or
-// read-only), with the user's files and links the row puts there, and the
+// system: the downloads folder as the row has it (made, missing, a file,
+// read-only, or a link), with the user's files and links the row puts there, and the
 // user's files elsewhere that links point to. Removed when it goes.
 class RowFolders {
 public:
     // How the desktop makes a symbolic link at a path, to a target relative
-    // to the link's folder, and removes it.
+    // to the link's folder, and removes it; and how another program renames
+    // a folder that the download holds.
     struct Links {
         std::function<void(const std::filesystem::path& link, const std::string& target)> Make;
         std::function<void(const std::filesystem::path& link)> Remove;
+        std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>
+            Rename;
     };
 
     RowFolders(const DownloadCase& row, std::filesystem::path root, Links links);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
@@ -68,6 +69,11 @@ bool PartialFile::Create(const std::string& name) {
         ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file_ >= 0) {
         temporary_ = name;
+        struct stat made {};
+        if (::fstat(file_, &made) != 0)
+            fail(name + " cannot be read back in " + path_);
+        device_ = made.st_dev;
+        inode_ = made.st_ino;
         return true;
     }
     if (errno == EEXIST)
@@ -120,4 +126,12 @@ bool PartialFile::Keep(const std::string& name) {
 
 std::string PartialFile::Path() const {
     return path_ + (path_.ends_with('/') ? "" : "/") + kept_;
+}
+
+// The path as the opener will go: through the folder's path as it is now,
+// links included, to whatever has the name.
+bool PartialFile::StillAtPath() const {
+    struct stat found {};
+    return ::lstat(Path().c_str(), &found) == 0 && S_ISREG(found.st_mode) &&
+           found.st_dev == device_ && found.st_ino == inode_;
 }

@@ -166,6 +166,11 @@ void TForm1::OpenAddress(const std::string& address) {
     openUrl_(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
+std::string TForm1::OpenersReading(const std::string& address) const {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    return url.isValid() ? url.toEncoded().toStdString() : std::string();
+}
+
 void TForm1::ClearLog() {
     Memo1->clear();
 }

@@ -73,6 +73,9 @@ protected:
     std::string InfoFileAddress() const override;
     std::string DownloadFieldText() const override;
     void OpenAddress(const std::string& address) override;
+    // QUrl's reading, which QDesktopServices hands on: Qt reads some hosts
+    // otherwise than the URL standard, and refuses others.
+    std::string OpenersReading(const std::string& address) const override;
     void ShowNewRelease(const std::string& version, const std::string& url,
                         const std::string& date) override;
     void SetCheckRunning(bool running) override;

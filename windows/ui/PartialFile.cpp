@@ -114,6 +114,8 @@ bool PartialFile::Create(const std::string& name) {
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
     if (file_) {
         temporary_ = path;
+        if (!GetFileInformationByHandle(file_.get(), &made_))
+            fail(path + L" cannot be read back");
         return true;
     }
     const DWORD error = GetLastError();
@@ -160,6 +162,23 @@ bool PartialFile::Keep(const std::string& name) {
 
 std::string PartialFile::Path() const {
     return Narrow(kept_);
+}
+
+// The path as the shell will go: through the folder's path as it is now,
+// junctions and links included, to whatever has the name, itself opened as
+// it is, a reparse point or not.
+bool PartialFile::StillAtPath() const {
+    const Handle found(orNull(
+        CreateFileW(kept_.c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    BY_HANDLE_FILE_INFORMATION information{};
+    return found && GetFileInformationByHandle(found.get(), &information) &&
+           !(information.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+           information.dwVolumeSerialNumber == made_.dwVolumeSerialNumber &&
+           information.nFileIndexHigh == made_.nFileIndexHigh &&
+           information.nFileIndexLow == made_.nFileIndexLow;
 }
 
 // The mark of the web, where the file system keeps it, and whatever else the

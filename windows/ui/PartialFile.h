@@ -11,7 +11,9 @@
 // CREATE_NEW, never through a reparse point, and moved to its name with
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING, which replaces nothing and
 // follows no link under the name; a kept file carries the mark of the web
-// that says where it came from, as browsers save a download.
+// that says where it came from, as browsers save a download. It knows itself
+// by its file ID (the volume's serial number and the file's index), which the
+// path given to the opener must still reach.
 class PartialFile : public TDownloadFile {
 public:
     PartialFile(std::wstring folder, std::string source);
@@ -26,6 +28,7 @@ public:
     void Close() override;
     bool Keep(const std::string& name) override;
     std::string Path() const override;
+    bool StillAtPath() const override;
 
 private:
     struct HandleCloser {
@@ -42,4 +45,5 @@ private:
     Handle file_;
     std::wstring temporary_; // until kept
     std::wstring kept_;
+    BY_HANDLE_FILE_INFORMATION made_{};
 };

@@ -149,7 +149,8 @@ void DownloadTest::downloadsAsTheTableSays() {
     RowFolders folders(
         row, fs::path(scratch.path().toStdString()),
         {[](const fs::path& link, const std::string& target) { fs::create_symlink(target, link); },
-         [](const fs::path& link) { fs::remove(link); }});
+         [](const fs::path& link) { fs::remove(link); },
+         [](const fs::path& from, const fs::path& to) { fs::rename(from, to); }});
     const QString downloads = QString::fromStdString(folders.Downloads().string());
     MakeDownloadsFolder(downloads);
     const CheckScenario servers = row.servers();

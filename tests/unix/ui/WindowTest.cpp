@@ -68,6 +68,22 @@ QPalette darkPalette() {
     return dark;
 }
 
+// The window, with the reading of its opener in the test's hands.
+class ReadingForm : public TestForm {
+public:
+    using TestForm::TestForm;
+    using TForm1::OpenersReading;
+};
+
+// The window, with an opener that reads every address as another.
+class RewritingForm : public TestForm {
+public:
+    using TestForm::TestForm;
+
+protected:
+    std::string OpenersReading(const std::string&) const override { return "http://0.0.0.1/"; }
+};
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -91,6 +107,9 @@ private slots:
     void aboutBoxShowsAuthorMailAndAddress();
     void downloadOpensOnlyWebAddresses_data();
     void downloadOpensOnlyWebAddresses();
+    void theOpenersReadingIsQts_data();
+    void theOpenersReadingIsQts();
+    void downloadOpensNothingTheOpenerReadsOtherwise();
     void exitAndCloseEndTheProgramAlike_data();
     void exitAndCloseEndTheProgramAlike();
 };
@@ -400,9 +419,44 @@ void WindowTest::downloadOpensOnlyWebAddresses() {
         QVERIFY(form.Memo1->toPlainText().isEmpty());
     } else {
         QVERIFY(handedOver.isEmpty());
-        QCOMPARE(form.Memo1->toPlainText(),
-                 row.field.empty() ? QString() : QString("Download Address Not Opened"));
+        QStringList refused;
+        for (const std::string& line : RefusalLog(row))
+            refused << QString::fromStdString(line);
+        QCOMPARE(form.Memo1->toPlainText(), refused.join('\n'));
     }
+}
+
+void WindowTest::theOpenersReadingIsQts_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("an address it keeps") << "http://h/x.zip"
+                                         << "http://h/x.zip";
+    QTest::newRow("a host in binary") << "http://0b1/"
+                                      << "http://0.0.0.1/";
+    QTest::newRow("the loopback address in binary")
+        << "https://0b1111111000000000000000000000001/x.exe"
+        << "https://127.0.0.1/x.exe";
+    QTest::newRow("a host it refuses") << "http://a!b.com/"
+                                       << "";
+}
+
+// What QDesktopServices would hand the browser.
+void WindowTest::theOpenersReadingIsQts() {
+    QFETCH(QString, address);
+    QFETCH(QString, read);
+    const ReadingForm form;
+    QCOMPARE(QString::fromStdString(form.OpenersReading(address.toStdString())), read);
+}
+
+// Whatever the program's own reading lets through, the browser gets only the
+// address the log would show.
+void WindowTest::downloadOpensNothingTheOpenerReadsOtherwise() {
+    QList<QUrl> handedOver;
+    RewritingForm form({}, [&handedOver](const QUrl& url) { handedOver << url; });
+    form.LabeledEdit2->setText("http://h/x.zip");
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(handedOver, QList<QUrl>{});
+    QCOMPARE(form.Memo1->toPlainText(), "Download Address Not Opened");
 }
 
 void WindowTest::exitAndCloseEndTheProgramAlike_data() {

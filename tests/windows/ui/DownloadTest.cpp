@@ -52,8 +52,13 @@ void runUnixShell(const fs::path& folder, const std::string& command) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder.c_str(), &startup, &process));
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // For a program of the Unix side, Wine gives no process handle, and what
+    // it leaves in place of the thread's is no handle of this one: closing it
+    // could close another, such as the registry's own.
+    if (process.hProcess) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
     const auto deadline = steady_clock::now() + 10s;
     while (!fs::exists(folder / mark) && steady_clock::now() < deadline)
         Sleep(10);
@@ -62,7 +67,8 @@ void runUnixShell(const fs::path& folder, const std::string& command) {
 
 // A symbolic link of the Unix side, which Wine shows as the file it points
 // to, or not at all when it dangles; Wine's own CreateSymbolicLinkW makes
-// none.
+// none. A folder the download holds is renamed by a program of the Unix side
+// too: Windows lets no program rename it, and Wine none of its own.
 const RowFolders::Links kUnixLinks{
     [](const fs::path& link, const std::string& target) {
         runUnixShell(link.parent_path(),
@@ -70,6 +76,10 @@ const RowFolders::Links kUnixLinks{
     },
     [](const fs::path& link) {
         runUnixShell(link.parent_path(), "rm -f '" + link.filename().string() + "'");
+    },
+    [](const fs::path& from, const fs::path& to) {
+        runUnixShell(from.parent_path(),
+                     "mv '" + from.filename().string() + "' '" + to.filename().string() + "'");
     }};
 
 // How long `action` takes.
@@ -153,6 +163,11 @@ class VerifiedDownload : public DownloadsFolder,
 
 TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     const DownloadCase& row = GetParam();
+    if (row.fault == DownloadCase::TFault::FolderReplacedHalfWay)
+        GTEST_SKIP() << "Windows keeps the file by its path, which leads to the other folder "
+                        "once the folder's name has gone to it: keeping fails (\"Download "
+                        "Failed\") and nothing is opened. Under Wine even a rename relative to "
+                        "the folder's handle goes by the folder's old path.";
     RowFolders folders(row, folder, kUnixLinks);
     const CheckScenario servers = row.servers();
     std::optional<CapturedStandardError> standardError;

@@ -516,8 +516,7 @@ TEST_P(Download, OpensOnlyWebAddresses) {
         EXPECT_EQ(LogOf(form), Lines{});
     } else {
         EXPECT_EQ(window.opened, std::vector<std::wstring>{});
-        EXPECT_EQ(LogOf(form),
-                  (row.field.empty() ? Lines{} : Lines{"Download Address Not Opened"}));
+        EXPECT_EQ(LogOf(form), RefusalLog(row));
     }
 }
 
