@@ -21,6 +21,8 @@ public:
         return true;
     }
     std::string Path() const override { return name_; }
+    // Nothing is opened: there is no path to hold.
+    bool StillAtPath() const override { return true; }
 
 private:
     std::string name_;
