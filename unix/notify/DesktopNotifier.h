@@ -3,17 +3,26 @@
 #include "background/Notifier.h"
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
+#include <chrono>
+#include <functional>
 
 // The notification of a newer version through the desktop's notification
 // service, org.freedesktop.Notifications on the session bus: the program's
 // title, icon and desktop entry, and the actions "Show" and "Skip This
-// Version".
+// Version", a click on the notification's body choosing "Show". A service that
+// shows no actions gets no notification: no answer could come from it.
 class DesktopNotifier : public QObject, public TNotifier {
     Q_OBJECT
 
 public:
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus());
+    // How long the program waits for the service to show the notification.
+    static constexpr std::chrono::milliseconds kServiceWait{10'000};
+
+    // `serviceWait`: shorter for tests of a service that answers late.
+    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
+                             std::chrono::milliseconds serviceWait = kServiceWait);
     ~DesktopNotifier() override;
 
     bool Show(const TNotification& notification, TListener& listener) override;
@@ -25,7 +34,12 @@ private slots:
 
 private:
     QDBusConnection bus_;
+    std::chrono::milliseconds serviceWait_;
     TListener* listener_ = nullptr;
     // The service's number for the notification shown; 0 when none is.
     uint id_ = 0;
+    // While the program waits for that number, what the service says is kept,
+    // and heard once Show has returned: an answer may come with the number.
+    bool awaitingId_ = false;
+    QList<std::function<void()>> heardEarly_;
 };
