@@ -4,12 +4,11 @@
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
 #include "unix/session/SettingsFile.h"
+#include "unix/version/RunningProgram.h"
 
-#include <climits>
 #include <cstdio>
 #include <dlfcn.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // The program's entry: it reads the arguments and, at log-in, the settings,
@@ -21,11 +20,9 @@ namespace {
 // The module's full path: where the build put it beside this program, the same
 // way up from the program's folder installed or not.
 std::string modulePath() {
-    char self[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
-    if (size <= 0 || size == sizeof self)
+    const std::string program = RunningProgramPath();
+    if (program.empty())
         return UPDATE_CHECKER_DESKTOP_MODULE;
-    const std::string program(self, static_cast<std::size_t>(size));
     return program.substr(0, program.rfind('/') + 1) + UPDATE_CHECKER_DESKTOP_MODULE;
 }
 
