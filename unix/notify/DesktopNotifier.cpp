@@ -17,8 +17,9 @@ namespace {
 constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 constexpr char kInterface[] = "org.freedesktop.Notifications";
-// The action keys; the service shows their labels. Services that show no
-// buttons for it send the default action for a click on the notification.
+// The action keys; the service shows their labels. A click on the
+// notification's body sends the default action, for which most services show
+// no button.
 constexpr char kDefaultKey[] = "default";
 constexpr char kShowKey[] = "show";
 constexpr char kSkipKey[] = "skip";
@@ -29,9 +30,9 @@ QDBusMessage methodCall(const char* method, const QVariantList& arguments = {}) 
     return message;
 }
 
-QDBusMessage call(QDBusConnection& bus, std::chrono::milliseconds wait, const char* method,
-                  const QVariantList& arguments = {}) {
-    return bus.call(methodCall(method, arguments), QDBus::Block, static_cast<int>(wait.count()));
+QDBusMessage call(QDBusConnection& bus, const char* method, const QVariantList& arguments = {}) {
+    return bus.call(methodCall(method, arguments), QDBus::Block,
+                    static_cast<int>(DesktopNotifier::kServiceWait.count()));
 }
 
 // A service that reads markup in the body would take text of the file for it.
@@ -51,7 +52,7 @@ bool DesktopNotifier::Show(const TNotification& notification, TListener& listene
         qWarning().noquote() << "No session bus:" << bus_.lastError().message();
         return false;
     }
-    const QDBusMessage reply = call(bus_, serviceWait_, "GetCapabilities");
+    const QDBusMessage reply = call(bus_, "GetCapabilities");
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qWarning().noquote() << "No notification service:" << reply.errorMessage();
         return false;
@@ -99,7 +100,7 @@ bool DesktopNotifier::Show(const TNotification& notification, TListener& listene
                 [this](QDBusPendingCallWatcher* late) {
                     const QDBusPendingReply<uint> shown = *late;
                     if (shown.isValid())
-                        call(bus_, serviceWait_, "CloseNotification", {shown.value()});
+                        call(bus_, "CloseNotification", {shown.value()});
                     late->deleteLater();
                 });
         return false;
@@ -120,7 +121,7 @@ bool DesktopNotifier::Show(const TNotification& notification, TListener& listene
 
 void DesktopNotifier::Withdraw() {
     if (id_ != 0)
-        call(bus_, serviceWait_, "CloseNotification", {std::exchange(id_, 0)});
+        call(bus_, "CloseNotification", {std::exchange(id_, 0)});
 }
 
 void DesktopNotifier::actionInvoked(uint id, const QString& action) {

@@ -17,10 +17,11 @@ class DesktopNotifier : public QObject, public TNotifier {
     Q_OBJECT
 
 public:
-    // How long the program waits for the service to show the notification.
+    // How long the program waits for each answer of the service.
     static constexpr std::chrono::milliseconds kServiceWait{10'000};
 
-    // `serviceWait`: shorter for tests of a service that answers late.
+    // `serviceWait`: how long it waits for the service to show the
+    // notification; shorter for tests of a service that shows it late.
     explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
                              std::chrono::milliseconds serviceWait = kServiceWait);
     ~DesktopNotifier() override;
