@@ -350,7 +350,7 @@ TEST(ParseUpdateInfo, RefusesAnAddressTheFieldCannotShowAsItIs) {
           std::string("\xED\xA0\x80"), std::string("a\0b", 3), std::string("\t"),
           std::string("\r\n"), std::string("\x7F"), std::string("\u2028"), std::string("\u2029"),
           std::string(300, 'x') + "\x01"}) {
-        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt};
+        TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, ""};
         EXPECT_THROW(
             ParseUpdateInfoText(head + bytes + "</url>[/update]", "Update", dayMonthYear(), info),
             EConvertError)
