@@ -89,11 +89,10 @@ bool DesktopNotifier::Show(const TNotification& notification, TListener& listene
     QEventLoop wait;
     connect(pending, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
     QTimer::singleShot(serviceWait_, &wait, &QEventLoop::quit);
-    awaitingId_ = true;
+    holding_ = true;
     wait.exec(QEventLoop::ExcludeUserInputEvents);
-    awaitingId_ = false;
-    const QList<std::function<void()>> heard = std::exchange(heardEarly_, {});
     if (!pending->isFinished()) {
+        stopHolding();
         qWarning().noquote() << "The notification service did not show the notification in"
                              << serviceWait_.count() << "ms";
         connect(pending, &QDBusPendingCallWatcher::finished, this,
@@ -108,15 +107,28 @@ bool DesktopNotifier::Show(const TNotification& notification, TListener& listene
     pending->deleteLater();
     const QDBusPendingReply<uint> shown = *pending;
     if (!shown.isValid()) {
+        stopHolding();
         qWarning().noquote() << "The notification service did not show the notification:"
                              << shown.error().message();
         return false;
     }
     id_ = shown.value();
     listener_ = &listener;
-    for (const std::function<void()>& signal : heard)
-        QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection);
+    // Heard in the program's loop, once the caller knows the notification is
+    // shown; what comes meanwhile is held too, so that the order stays.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const std::function<void()>& signal : stopHolding())
+                signal();
+        },
+        Qt::QueuedConnection);
     return true;
+}
+
+QList<std::function<void()>> DesktopNotifier::stopHolding() {
+    holding_ = false;
+    return std::exchange(held_, {});
 }
 
 void DesktopNotifier::Withdraw() {
@@ -125,8 +137,8 @@ void DesktopNotifier::Withdraw() {
 }
 
 void DesktopNotifier::actionInvoked(uint id, const QString& action) {
-    if (awaitingId_) {
-        heardEarly_ << [this, id, action] { actionInvoked(id, action); };
+    if (holding_) {
+        held_ << [this, id, action] { actionInvoked(id, action); };
         return;
     }
     if (id != id_ || !listener_)
@@ -138,8 +150,8 @@ void DesktopNotifier::actionInvoked(uint id, const QString& action) {
 }
 
 void DesktopNotifier::notificationClosed(uint id, uint reason) {
-    if (awaitingId_) {
-        heardEarly_ << [this, id, reason] { notificationClosed(id, reason); };
+    if (holding_) {
+        held_ << [this, id, reason] { notificationClosed(id, reason); };
         return;
     }
     if (id != id_ || !listener_)

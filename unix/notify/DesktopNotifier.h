@@ -34,13 +34,17 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
+    // What was held, to be heard now or dropped.
+    QList<std::function<void()>> stopHolding();
+
     QDBusConnection bus_;
     std::chrono::milliseconds serviceWait_;
     TListener* listener_ = nullptr;
     // The service's number for the notification shown; 0 when none is.
     uint id_ = 0;
-    // While the program waits for that number, what the service says is kept,
-    // and heard once Show has returned: an answer may come with the number.
-    bool awaitingId_ = false;
-    QList<std::function<void()>> heardEarly_;
+    // From the moment the program asks for the notification until Show has
+    // returned, what the service says is held, and heard after in its order:
+    // an answer may come with the notification's number.
+    bool holding_ = false;
+    QList<std::function<void()>> held_;
 };
