@@ -23,6 +23,6 @@ TNotification NewVersionNotification(const TUpdateInfo& release, const TDateSett
     std::string text = "Version " + VersionToStr(release.Version) + " is available\nReleased " +
                        DateToStr(release.Date, dates);
     if (const std::string notes = release.NotesFirstLine(); !notes.empty())
-        text += "\n" + shownLine(notes);
+        text.append("\n").append(shownLine(notes));
     return {BuildSettings::kTitle, text};
 }

@@ -22,7 +22,9 @@ public:
     };
 
     // Shows the notification with the actions kShowAction and kSkipAction.
-    // False when the desktop has no service that shows it.
+    // False when the desktop has no service that shows it with its actions in
+    // time: the window is shown instead, and a notification that the service
+    // shows after that is taken back.
     virtual bool Show(const TNotification& notification, TListener& listener) = 0;
     // Takes the notification back when the program no longer waits for an
     // answer; nothing when none is shown.

@@ -58,7 +58,15 @@ for ((tries = 0; tries < 100; ++tries)); do
 done
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
 
-dunst >/dev/null 2>&1 &
+# Debian's own dunst configuration, finding the program's icon where the build
+# keeps it: the icon is installed only with the package.
+mkdir -p "$scratch/icons"
+cp unix/app/update-checker.svg "$scratch/icons/$(basename "$program").svg"
+sed -e 's|^\( *enable_recursive_icon_lookup *=\).*|\1 false|' \
+    -e "s|^\\( *icon_path *=\\).*|\\1 $scratch/icons|" /etc/xdg/dunst/dunstrc >"$scratch/dunstrc"
+grep -q "^ *icon_path = $scratch/icons$" "$scratch/dunstrc" ||
+    { echo "notification-picture.sh: dunst's configuration has no icon_path to set" >&2; exit 1; }
+dunst -config "$scratch/dunstrc" >/dev/null 2>&1 &
 pids+=($!)
 "$program" --background &
 pids+=($!)

@@ -24,8 +24,10 @@ libraries=$build/libraries
 scripts/windows-libraries.sh "$libraries" libsodium
 
 echo "== The Windows build"
+# A warning fails the build, so that the release build stays free of them.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF --no-warn-unused-cli "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    --no-warn-unused-cli "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 echo "== The installer and the portable zip"
 # Every time in them is the time of the commit they are built from, and the

@@ -1,14 +1,16 @@
 // Preloaded into a program built by the project's scripts: when the program
 // enters its event loop, its window is built and shown. This presses "Check
 // Version" first when SHOW_PROBE_CHECK is set (with SHOW_PROBE_WINDOW_SHOT=
-// FILE.png, the window is saved there after the check), and then the download button
-// when SHOW_PROBE_DOWNLOAD is set, waiting up to a minute for the download to
-// end (with SHOW_PROBE_PROGRESS_SHOT=FILE.png, the progress window is saved
-// there as the download goes); files the program opens are named
+// FILE.png, the window is saved there after the check), ticks the box of
+// automatic checks when SHOW_PROBE_TICK is set, and then presses the download
+// button when SHOW_PROBE_DOWNLOAD is set, waiting up to a minute for the
+// download to end (with SHOW_PROBE_PROGRESS_SHOT=FILE.png, the progress window
+// is saved there as the download goes); files the program opens are named
 // (opened=url), never opened. Then it prints the desktop file name the program
 // gave (desktopFileName=name), the text of every field of the window
 // (name=text) and every line of the log (log:line), and ends the program.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -67,6 +69,9 @@ int QApplication::exec() {
             check->click();
         if (const QString shot = qEnvironmentVariable("SHOW_PROBE_WINDOW_SHOT"); !shot.isEmpty())
             window->grab().save(shot);
+        if (auto* box = window->findChild<QCheckBox*>("CheckBox1");
+            box && qEnvironmentVariableIsSet("SHOW_PROBE_TICK"))
+            box->click();
         if (qEnvironmentVariableIsSet("SHOW_PROBE_DOWNLOAD"))
             download(window);
         for (const QLineEdit* field : window->findChildren<QLineEdit*>())

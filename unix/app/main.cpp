@@ -5,15 +5,14 @@
 #include "convert/DateTime.h"
 #include "unix/session/CheckLock.h"
 #include "unix/session/SettingsFile.h"
+#include "unix/version/RunningProgram.h"
 #include "version/FileVersion.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // The program's entry: it reads the arguments, answers --help, --version and
@@ -26,11 +25,9 @@ namespace {
 // The module's full path: where the build put it beside this program, the same
 // way up from the program's folder installed or not.
 std::string modulePath() {
-    char self[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self);
-    if (size <= 0 || size == sizeof self)
+    const std::string program = RunningProgramPath();
+    if (program.empty())
         return UPDATE_CHECKER_DESKTOP_MODULE;
-    const std::string program(self, static_cast<std::size_t>(size));
     return program.substr(0, program.rfind('/') + 1) + UPDATE_CHECKER_DESKTOP_MODULE;
 }
 
@@ -84,9 +81,8 @@ int main(int argc, char** argv) {
     }
     if (command.Mode == TRunMode::Help)
         return answer(UsageText(argv[0], qt));
-    // The program's own file, wherever it was started from.
     if (command.Mode == TRunMode::Version)
-        return answer(VersionText(GetFileVersion("/proc/self/exe")));
+        return answer(VersionText(GetFileVersion(kRunningProgram)));
     // Held from before the settings are read until the program ends.
     CheckLock lock;
     if (command.Mode == TRunMode::Background) {

@@ -4,8 +4,8 @@
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWake.h"
 #include "unix/ui/RegionalDates.h"
+#include "unix/version/RunningProgram.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <cerrno>
@@ -18,9 +18,8 @@ ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMa
               return std::make_unique<EventLoopWake>(std::move(woken));
           }),
       output_(output), errors_(errors) {
-    const QString executable = QCoreApplication::applicationFilePath();
-    FormCreate(GetFileVersion(executable.toStdString()),
-               ToDateTime(QFileInfo(executable).lastModified()));
+    FormCreate(GetFileVersion(kRunningProgram),
+               ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }
 
 ConsoleCheck::~ConsoleCheck() {

@@ -9,10 +9,10 @@
 #include "unix/ui/FormFont.h"
 #include "unix/ui/PartialFile.h"
 #include "unix/ui/RegionalDates.h"
+#include "unix/version/RunningProgram.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
@@ -50,8 +50,7 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
               return std::make_unique<EventLoopWake>(std::move(woken));
           }),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),
-      autostart_(QCoreApplication::applicationFilePath().toStdString()),
-      consent_(settings_, autostart_) {
+      autostart_(RunningProgramPath()), consent_(settings_, autostart_) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);
@@ -99,9 +98,8 @@ std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
 }
 
 void TForm1::FormCreate() {
-    const QString executable = QCoreApplication::applicationFilePath();
-    TUpdateCheck::FormCreate(GetFileVersion(executable.toStdString()),
-                             ToDateTime(QFileInfo(executable).lastModified()));
+    TUpdateCheck::FormCreate(GetFileVersion(kRunningProgram),
+                             ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }
 
 void TForm1::FormShow() {

@@ -49,12 +49,14 @@ private:
 };
 
 // A start at log-in as main() makes it, in a configuration folder of its own,
-// on the test's bus, checking `address` with the publisher's keys given.
+// on the test's bus, checking `address` with the publisher's keys given, and
+// waiting `serviceWait` for the notification service to show the notification.
 struct Start {
-    Start(const QString& bus, const std::string& address, std::vector<TPublicKey> keys = {})
+    Start(const QString& bus, const std::string& address, std::vector<TPublicKey> keys = {},
+          std::chrono::milliseconds serviceWait = DesktopNotifier::kServiceWait)
         : config("XDG_CONFIG_HOME", folder.path().toStdString()),
           form(std::move(keys), [this](const QUrl& url) { opened << url; }), window(form),
-          notifier(QDBusConnection::connectToBus(bus, kConnection)),
+          notifier(QDBusConnection::connectToBus(bus, kConnection), serviceWait),
           check(settings, window, notifier, timer) {
         form.InfoFileURL = address;
     }
@@ -95,6 +97,8 @@ private slots:
     void skipKeepsTheVersionAndEnds();
     void withoutANotificationServiceTheWindowShows();
     void aServerThatComesUpLateIsCheckedOnceItIsUp();
+    void theWindowShowsWhereTheServiceCannotAsk_data();
+    void theWindowShowsWhereTheServiceCannotAsk();
 
 private:
     const ProxyFreeEnvironment environment_;
@@ -162,7 +166,7 @@ void BackgroundTest::tellsOnlyOfABelievedNewerVersionNotSkipped() {
     QCOMPARE(notification["summary"].toString(), BuildSettings::kTitle);
     QCOMPARE(notification["body"].toString(), "Version 9.2.0.1 is available\nReleased 15/03/2026");
     QCOMPARE(notification["actions"].toArray(),
-             (QJsonArray{"show", "Show", "skip", "Skip This Version"}));
+             (QJsonArray{"default", "Show", "show", "Show", "skip", "Skip This Version"}));
     QCOMPARE(notification["desktop-entry"].toString(), BuildSettings::kAppId);
     QCOMPARE(notification["expire_timeout"].toInt(), 600'000);
 }
@@ -264,6 +268,39 @@ void BackgroundTest::aServerThatComesUpLateIsCheckedOnceItIsUp() {
     QCOMPARE(service.received().size(), 1);
     QCOMPARE(start.settings.LastBackgroundCheck(), now);
     QCOMPARE(logOf(start.form).last(), "Download New File");
+}
+
+// A click on the notification's body, a service that shows no buttons and one
+// that shows the notification only after the program stopped waiting: the
+// window shows, and no notification stays on screen beside it.
+void BackgroundTest::theWindowShowsWhereTheServiceCannotAsk_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("serviceWaitMs");
+    QTest::addColumn<QList<QJsonObject>>("closed");
+    const QList<QJsonObject> closedFirst{{{"closed", 1}}};
+    const int serviceWait = int(DesktopNotifier::kServiceWait.count());
+    QTest::newRow("a click on the body") << "default" << serviceWait << closedFirst;
+    QTest::newRow("a service without actions")
+        << "no-actions" << serviceWait << QList<QJsonObject>{};
+    // The service answers only when told, after the wait.
+    QTest::newRow("a service that shows it late") << "late" << 100 << closedFirst;
+}
+
+void BackgroundTest::theWindowShowsWhereTheServiceCannotAsk() {
+    QFETCH(QString, answer);
+    QFETCH(int, serviceWaitMs);
+    QFETCH(QList<QJsonObject>, closed);
+    NotificationService service(bus_.address(), answer);
+    QVERIFY(service.ready());
+    Start start(bus_.address(), nginxUrl("/update-newer.txt"), {},
+                std::chrono::milliseconds(serviceWaitMs));
+    QVERIFY(start.check.Run(SecondsSinceEpoch()));
+    service.answerLate();
+    QTRY_VERIFY(start.form.isVisible());
+    QCOMPARE(logOf(start.form).last(), "Download New File");
+    const int notified = closed.isEmpty() ? 0 : 1;
+    QTRY_COMPARE(service.received().size(), notified + closed.size());
+    QCOMPARE(service.received().mid(notified), closed);
 }
 
 WINDOW_TEST_MAIN(BackgroundTest)

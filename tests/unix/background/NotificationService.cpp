@@ -2,19 +2,27 @@
 // on the session bus that DBUS_SESSION_BUS_ADDRESS names:
 //   notification-service RECORD ANSWER
 // Appends each Notify and CloseNotification it receives to the file RECORD, one
-// JSON object a line, and answers each notification as ANSWER says: "show" or
-// "skip" (the action of that key, then closed as dismissed), "close" (closed as
-// dismissed), or "none". Prints "ready" once the service's name is its own.
+// JSON object a line, and answers each notification as ANSWER says: "show",
+// "skip" or "default" (the action of that key, as a click on the body sends
+// "default", then closed as dismissed), "close" (closed as dismissed), "none",
+// "no-actions" (no "actions" among its capabilities, as a service that shows no
+// buttons, and no answer), or "late" (the reply to Notify held until a line
+// comes on standard input, and no answer). Prints "ready" once the service's
+// name is its own.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
-class NotificationService : public QObject {
+class NotificationService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -23,7 +31,11 @@ public:
         : record_(std::move(record)), answer_(std::move(answer)) {}
 
 public slots:
-    QStringList GetCapabilities() { return {"actions", "body", "body-markup"}; }
+    QStringList GetCapabilities() {
+        if (answer_ == "no-actions")
+            return {"body", "body-markup"};
+        return {"actions", "body", "body-markup"};
+    }
 
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
                 const QString& summary, const QString& body, const QStringList& actions,
@@ -37,12 +49,18 @@ public slots:
                           {"actions", QJsonValue::fromVariant(actions)},
                           {"desktop-entry", hints.value("desktop-entry").toString()},
                           {"expire_timeout", expireTimeout}});
+        if (answer_ == "late") {
+            setDelayedReply(true);
+            late_ = message().createReply(id);
+            return 0;
+        }
+        if (answer_ == "none" || answer_ == "no-actions")
+            return id;
         // After the reply, as a service does once the user answers.
         QTimer::singleShot(0, this, [this, id] {
-            if (answer_ == "show" || answer_ == "skip")
+            if (answer_ != "close")
                 emit ActionInvoked(id, answer_);
-            if (answer_ != "none")
-                emit NotificationClosed(id, 2);
+            emit NotificationClosed(id, 2);
         });
         return id;
     }
@@ -50,6 +68,13 @@ public slots:
     void CloseNotification(uint id) {
         write(QJsonObject{{"closed", int(id)}});
         emit NotificationClosed(id, 3);
+    }
+
+public:
+    // The reply held, sent now.
+    void answerLate() {
+        if (late_.type() == QDBusMessage::ReplyMessage)
+            QDBusConnection::sessionBus().send(std::exchange(late_, QDBusMessage()));
     }
 
 signals:
@@ -66,12 +91,14 @@ private:
     QString record_;
     QString answer_;
     uint last_ = 0;
+    QDBusMessage late_;
 };
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: notification-service RECORD show|skip|close|none\n");
+        std::fprintf(stderr, "usage: notification-service RECORD "
+                             "show|skip|default|close|none|no-actions|late\n");
         return 2;
     }
     NotificationService service(argv[1], argv[2]);
@@ -82,6 +109,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "notification-service: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &service, [&] {
+        char line[64];
+        if (::read(STDIN_FILENO, line, sizeof line) <= 0)
+            input.setEnabled(false);
+        service.answerLate();
+    });
     std::printf("ready\n");
     std::fflush(stdout);
     return application.exec();

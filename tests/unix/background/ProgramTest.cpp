@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,11 +30,12 @@ struct Run {
     QString errors;
 };
 
-// Starts the program so, without waiting for it.
-void startProgram(QProcess& program, const QStringList& arguments, const QString& config,
-                  const QString& proxy = QString(), const QString& bus = QString(),
-                  const QString& platform = QString(),
-                  const std::function<void()>& beforeStart = {}) {
+// Starts `command` so, without waiting for it; `settings` are more of the
+// environment, each NAME=VALUE.
+void startCommand(QProcess& program, const QString& command, const QStringList& arguments,
+                  const QString& config, const QString& proxy, const QString& bus,
+                  const QString& platform, const std::function<void()>& beforeStart,
+                  const QStringList& settings) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy",
                              "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
@@ -51,10 +54,20 @@ void startProgram(QProcess& program, const QStringList& arguments, const QString
     }
     if (!platform.isEmpty())
         environment.insert("QT_QPA_PLATFORM", platform);
+    for (const QString& setting : settings)
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     program.setProcessEnvironment(environment);
     if (beforeStart)
         program.setChildProcessModifier(beforeStart);
-    program.start(PROGRAM, arguments);
+    program.start(command, arguments);
+}
+
+// Starts the program so, without waiting for it.
+void startProgram(QProcess& program, const QStringList& arguments, const QString& config,
+                  const QString& proxy = QString(), const QString& bus = QString(),
+                  const QString& platform = QString(),
+                  const std::function<void()>& beforeStart = {}) {
+    startCommand(program, PROGRAM, arguments, config, proxy, bus, platform, beforeStart, {});
 }
 
 // What the program started so said and did once it ended.
@@ -93,6 +106,50 @@ ScriptedServer::Script newerVersion() {
     return scripts::answer(
         "200 OK", "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>[/update]");
 }
+
+Run runCommand(const QString& command, const QStringList& arguments, const QString& config,
+               const QStringList& settings = {}) {
+    QProcess program;
+    startCommand(program, command, arguments, config, QString(), QString(), QString(), {},
+                 settings);
+    return endOf(program);
+}
+
+// The program and its module copied as the package lays them out, into a
+// folder whose name is not UTF-8 (a byte 0xFF), the program's file last
+// written at noon on 15 March 2026. Started through a link named in UTF-8,
+// which the kernel resolves: the program's own path holds the byte.
+class ProgramInAFolderNotUtf8 {
+public:
+    ProgramInAFolderNotUtf8() {
+        namespace fs = std::filesystem;
+        const fs::path program(PROGRAM);
+        const fs::path module(DESKTOP_MODULE);
+        const fs::path root = fs::path(folder_.path().toStdString()) / "\xff";
+        const fs::path copy = root / "bin" / program.filename();
+        const fs::path moduleCopy =
+            (copy.parent_path() / fs::relative(module, program.parent_path())).lexically_normal();
+        std::error_code failed;
+        fs::create_directories(copy.parent_path(), failed);
+        fs::create_directories(moduleCopy.parent_path(), failed);
+        if (failed || !fs::copy_file(program, copy, failed) ||
+            !fs::copy_file(module, moduleCopy, failed))
+            return;
+        const time_t noon = QDateTime(QDate(2026, 3, 15), QTime(12, 0)).toSecsSinceEpoch();
+        const timespec written[2] = {{noon, 0}, {noon, 0}};
+        fs::create_directory_symlink("\xff", fs::path(folder_.path().toStdString()) / "link",
+                                     failed);
+        if (!failed && ::utimensat(AT_FDCWD, copy.c_str(), written, 0) == 0)
+            path_ = folder_.filePath("link/bin/") + QString::fromStdString(program.filename());
+    }
+
+    // Empty when it could not be made.
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
+};
 
 void writeSettings(const QString& config, const QByteArray& text) {
     QVERIFY(QDir().mkpath(config + "/" + BuildSettings::kName));
@@ -133,6 +190,8 @@ private slots:
     void aCopyThatFindsTheLockHeldEndsAtOnce();
     void aClockSetBackMakesNoCheckAndWaitsAWholeInterval();
     void aCheckWhoseTimeCannotBeKeptShowsNothing();
+    void theVersionIsKnownFromAFolderNotUtf8();
+    void theWindowFromAFolderNotUtf8ShowsItsVersionAndRefusesTheEntry();
 
 private:
     QTemporaryDir config_;
@@ -461,6 +520,44 @@ void ProgramTest::aCheckWhoseTimeCannotBeKeptShowsNothing() {
                  "shown at every start\n"),
              qPrintable(run.errors));
     QCOMPARE(settingsOf(config.path()), settings);
+}
+
+// A release equal to the program's own is no newer.
+void ProgramTest::theVersionIsKnownFromAFolderNotUtf8() {
+    if (verifiesSignatures())
+        QSKIP("this build believes only files signed with its publisher's key");
+    const ProgramInAFolderNotUtf8 program;
+    QVERIFY(!program.path().isEmpty());
+    ScriptedServer server(scripts::answer("200 OK", "[update]<ver>" PROGRAM_VERSION
+                                                    "</ver><date>15/03/2026</date>"
+                                                    "<url>u</url>[/update]"));
+    const Run run =
+        runCommand(program.path(), {"--check", "--address", QString::fromStdString(server.url())},
+                   config_.path());
+    QVERIFY2(run.status == 0, qPrintable(run.output.join('\n') + run.errors));
+    QVERIFY2(!run.output.contains("Found New Version"), qPrintable(run.output.join('\n')));
+}
+
+// The window's version and date are the file's; ticking the box is refused
+// with the reason, as a desktop entry, which is UTF-8, cannot name the path.
+void ProgramTest::theWindowFromAFolderNotUtf8ShowsItsVersionAndRefusesTheEntry() {
+    const ProgramInAFolderNotUtf8 program;
+    QVERIFY(!program.path().isEmpty());
+    const QTemporaryDir config;
+    const Run run =
+        runCommand(PRELOAD, {PROBE, program.path(), "-platform", "offscreen"}, config.path(),
+                   {"SHOW_PROBE_TICK=1", "ASAN_OPTIONS=verify_asan_link_order=0"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.output.contains("LabeledEdit4=" PROGRAM_VERSION),
+             qPrintable(run.output.join('\n')));
+    QVERIFY2(run.output.contains("LabeledEdit6=15/03/2026"), qPrintable(run.output.join('\n')));
+    QVERIFY2(run.output.contains("log:Automatic Checks Not Changed"),
+             qPrintable(run.output.join('\n')));
+    QVERIFY2(run.errors.contains(
+                 "Automatic checks could not be turned on: the program's path is not UTF-8"),
+             qPrintable(run.errors));
+    QVERIFY(!QFileInfo::exists(config.filePath("autostart")) ||
+            QDir(config.filePath("autostart")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -67,6 +67,12 @@ public:
 
     bool ready() const { return ready_; }
 
+    // Sends the reply to Notify that a service told "late" holds.
+    void answerLate() {
+        service_.write("answer\n");
+        service_.waitForBytesWritten(10'000);
+    }
+
     // What it received so far, one object each.
     QList<QJsonObject> received() const {
         QFile file(folder_.filePath("record"));
