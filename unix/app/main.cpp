@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The program's entry: it reads the arguments, answers --help, --version and
