@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The user's settings kept in a text file, as the Linux desktop keeps them: one
 // line "name = value" for each, so that a person can read it; lines that say
@@ -37,4 +38,8 @@ private:
     // file cannot be read.
     std::optional<std::string> Value(const char* name) const;
     void SetValue(const char* name, const std::string& value);
+    // Says each thing once, however many reads of the file find it again.
+    void WarnOnce(const std::string& line) const;
+
+    mutable std::vector<std::string> warned_;
 };

@@ -1,7 +1,7 @@
 #include "windows/ui/SettingsRegistry.h"
 
 #include "check/BuildSettings.h"
-#include "convert/ConvertError.h"
+#include "convert/Ascii.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
@@ -77,19 +77,16 @@ std::optional<TFileVersion> SettingsRegistry::SkippedVersion() const {
     DWORD size = sizeof text;
     if (!read(key_, kSkippedVersion, RRF_RT_REG_SZ, text, size))
         return std::nullopt;
-    const std::string written = Narrow(text);
-    TFileVersion version;
-    // An empty text would leave 0.0.0.0, which skips nothing.
-    std::string why = written.empty() ? "it is empty" : "";
-    try {
-        StrToVersion(written, version);
-    } catch (const EConvertError& error) {
-        why = error.what();
-    }
-    if (why.empty())
+    // All that was written, a NUL within it too; Windows adds the last one.
+    std::wstring_view written(text, size / sizeof(wchar_t));
+    if (!written.empty() && written.back() == L'\0')
+        written.remove_suffix(1);
+    const std::string value = Narrow(written);
+    if (const std::optional<TFileVersion> version = ParseVersionSetting(value))
         return version;
     WriteDiagnostic("The setting SkippedVersion in HKEY_CURRENT_USER\\" + Narrow(key_) +
-                    " is not a version: " + why);
+                    " is not a version, but '" + AsciiControlsEscaped(value) +
+                    "': no version is skipped");
     return std::nullopt;
 }
 
