@@ -2,7 +2,6 @@
 
 #include "convert/Ascii.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -95,10 +94,8 @@ std::optional<std::string> TSettingsFile::Value(const char* name) const {
 }
 
 void TSettingsFile::WarnOnce(const std::string& line) const {
-    if (std::find(warned_.begin(), warned_.end(), line) != warned_.end())
-        return;
-    warned_.push_back(line);
-    Warn(line);
+    if (said_.First(line))
+        Warn(line);
 }
 
 void TSettingsFile::SetValue(const char* name, const std::string& value) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 // The user's settings kept in a text file, as the Linux desktop keeps them: one
 // line "name = value" for each, so that a person can read it; lines that say
@@ -41,5 +40,5 @@ private:
     // Says each thing once, however many reads of the file find it again.
     void WarnOnce(const std::string& line) const;
 
-    mutable std::vector<std::string> warned_;
+    mutable TSaidOnce said_;
 };
