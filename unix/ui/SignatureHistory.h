@@ -10,11 +10,12 @@
 
 // When the newest signature accepted from each address was made, kept in a
 // file of the user's settings so that an older signed file replayed later is
-// not believed. It is kept as the settings beside it are, with the same lock
-// and the same replacement in one step. Only a build that verifies signatures reads or writes it.
-// Each use reads the file afresh, and a time is written under a lock and only when it is newer than
-// the file's, so that copies of the program running at once never move a record backwards. A file
-// that cannot be read or written leaves the check working; standard error says which file and why.
+// not believed. It is kept as the settings beside it are, under the same lock
+// and replaced in one step as they are. Only a build that verifies signatures
+// reads or writes it. Each use reads the file afresh, and a time is written
+// only when it is newer than the file's, so that copies of the program running
+// at once never move a record backwards. A file that cannot be read or written
+// leaves the check working; standard error says which file and why.
 class SignatureHistory {
 public:
     // signatures.conf in the program's folder of the user's configuration,
