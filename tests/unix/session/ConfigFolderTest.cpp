@@ -172,4 +172,26 @@ TEST_F(ConfigFolderTest, AChangeWaitsForTheOneUnderWay) {
     EXPECT_TRUE(secondDone);
 }
 
+// A copy that holds the lock for seconds, as one on a busy machine or a slow
+// disk may, makes the one waiting behind it wait, not give up.
+TEST_F(ConfigFolderTest, AChangeOutwaitsASlowCopy) {
+    ConfigFolder first(root_);
+    ConfigFolder second(root_);
+    std::thread other;
+    std::atomic<bool> kept = false;
+    first.whileLocked([&] {
+        other = std::thread([&] {
+            try {
+                second.whileLocked([&] { second.replace("entry", "second\n", 0600); });
+                kept = true;
+            } catch (const std::system_error&) {
+            }
+        });
+        std::this_thread::sleep_for(6s);
+    });
+    other.join();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(contents(root_ / "entry"), "second\n");
+}
+
 } // namespace
