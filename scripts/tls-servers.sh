@@ -29,6 +29,8 @@ start)
         root=$dir/$certificate
         mkdir -p "$root"
         log=$dir/$certificate.log
+        # A log or a port left by an earlier server names that server's port.
+        rm -f "$log" "$root/port"
         (cd "$root" && exec openssl s_server -accept 127.0.0.1:0 -cert "$3/$certificate.pem" \
             -key "$3/$certificate.key" -HTTP </dev/null >"$log" 2>&1) &
         server=$!
