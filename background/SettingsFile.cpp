@@ -1,7 +1,6 @@
 #include "background/SettingsFile.h"
 
 #include "convert/Ascii.h"
-#include "convert/ConvertError.h"
 
 #include <charconv>
 #include <string_view>
@@ -35,6 +34,16 @@ std::optional<Setting> settingOf(std::string_view line) {
     return Setting{name, trimmed(line.substr(equals + 1))};
 }
 
+// The byte-order mark some editors write at the start of a file of UTF-8: it
+// is no part of the first line's name.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
 // Calls `each` with every line of the text, without its line feed.
 template <typename Each> void forEachLine(std::string_view text, Each each) {
     while (!text.empty()) {
@@ -45,12 +54,13 @@ template <typename Each> void forEachLine(std::string_view text, Each each) {
 }
 
 // The text with one line for the setting, where its first line stood, or at
-// the end; other lines of that name go.
+// the end; other lines of that name go, and a byte-order mark stays.
 std::string withValue(const std::string& text, std::string_view name, const std::string& value) {
     const std::string line = std::string(name) + " = " + value + "\n";
-    std::string changed;
+    const std::string_view lines = withoutByteOrderMark(text);
+    std::string changed(text.substr(0, text.size() - lines.size()));
     bool written = false;
-    forEachLine(text, [&](std::string_view old) {
+    forEachLine(lines, [&](std::string_view old) {
         const std::optional<Setting> setting = settingOf(old);
         if (!setting || setting->name != name) {
             changed.append(old).push_back('\n');
@@ -71,16 +81,21 @@ std::optional<std::string> TSettingsFile::Value(const char* name) const {
     try {
         text = Read();
     } catch (const ESettingsError& error) {
-        Warn(error.what());
+        WarnOnce(error.what());
         return std::nullopt;
     }
     std::optional<std::string> value;
-    forEachLine(text, [&](std::string_view line) {
+    forEachLine(withoutByteOrderMark(text), [&](std::string_view line) {
         if (const std::optional<Setting> setting = settingOf(line);
             setting && setting->name == name)
             value = std::string(setting->value);
     });
     return value;
+}
+
+void TSettingsFile::WarnOnce(const std::string& line) const {
+    if (said_.First(line))
+        Warn(line);
 }
 
 void TSettingsFile::SetValue(const char* name, const std::string& value) {
@@ -90,8 +105,9 @@ void TSettingsFile::SetValue(const char* name, const std::string& value) {
 bool TSettingsFile::AutomaticChecks() const {
     const std::optional<std::string> value = Value(kAutomaticChecks);
     if (value && *value != "true" && *value != "false")
-        Warn(std::string("The setting ") + kAutomaticChecks + " is neither true nor false, but '" +
-             *value + "': automatic checks are off");
+        WarnOnce(std::string("The setting ") + kAutomaticChecks +
+                 " is neither true nor false, but '" + AsciiControlsEscaped(*value) +
+                 "': automatic checks are off");
     return value == "true";
 }
 
@@ -110,8 +126,9 @@ std::optional<std::int64_t> TSettingsFile::LastBackgroundCheck() const {
         if (error == std::errc() && stop == end)
             return seconds;
     }
-    Warn(std::string("The setting ") + kLastBackgroundCheck +
-         " is not a number of seconds since 1970, but '" + *value + "': a check is due");
+    WarnOnce(std::string("The setting ") + kLastBackgroundCheck +
+             " is not a number of seconds since 1970, but '" + AsciiControlsEscaped(*value) +
+             "': a check is due");
     return std::nullopt;
 }
 
@@ -123,16 +140,10 @@ std::optional<TFileVersion> TSettingsFile::SkippedVersion() const {
     const std::optional<std::string> value = Value(kSkippedVersion);
     if (!value)
         return std::nullopt;
-    TFileVersion version;
-    try {
-        if (!value->empty()) {
-            StrToVersion(*value, version);
-            return version;
-        }
-    } catch (const EConvertError&) {
-    }
-    Warn(std::string("The setting ") + kSkippedVersion + " is not a version, but '" + *value +
-         "': no version is skipped");
+    if (const std::optional<TFileVersion> version = ParseVersionSetting(*value))
+        return version;
+    WarnOnce(std::string("The setting ") + kSkippedVersion + " is not a version, but '" +
+             AsciiControlsEscaped(*value) + "': no version is skipped");
     return std::nullopt;
 }
 

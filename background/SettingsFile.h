@@ -37,4 +37,8 @@ private:
     // file cannot be read.
     std::optional<std::string> Value(const char* name) const;
     void SetValue(const char* name, const std::string& value);
+    // Says each thing once, however many reads of the file find it again.
+    void WarnOnce(const std::string& line) const;
+
+    mutable TSaidOnce said_;
 };

@@ -12,3 +12,8 @@ bool IsAsciiNumber(std::string_view text);
 
 // The value of a hexadecimal digit, either case; -1 for any other character.
 int HexDigitValue(char c);
+
+// The text as a line of standard error shows it: each ASCII control character
+// (a NUL, a line feed, an escape) and each backslash written as \xHH, so that
+// what follows stays on the line and on the terminal as it is.
+std::string AsciiControlsEscaped(std::string_view text);

@@ -27,8 +27,9 @@ enum class BlockSearch { Found, Missing, Malformed };
 // Gives what follows the last line break of `text` and leaves `text` before it.
 // A line that passed through a Windows editor ends in CR LF: the CR is not
 // part of the line.
-std::string_view takeLastLine(std::string_view& text) {
+std::string_view takeLastLine(std::string_view& text, TVerificationWork& work) {
     const std::size_t newline = text.rfind('\n');
+    work.BytesScanned += newline == std::string_view::npos ? text.size() : text.size() - newline;
     std::string_view line = newline == std::string_view::npos ? text : text.substr(newline + 1);
     text = newline == std::string_view::npos ? std::string_view() : text.substr(0, newline);
     if (line.ends_with('\r'))
@@ -40,20 +41,26 @@ std::string_view takeLastLine(std::string_view& text) {
 // "untrusted comment:" before its last three: content without a final line
 // break may itself mention the comment, and is then still read whole. Each
 // step looks at each byte at most once or twice.
-BlockSearch findBlock(std::string_view file, SignatureBlock& block) {
-    if (file.find(kUntrustedPrefix) == std::string_view::npos)
+BlockSearch findBlock(std::string_view file, SignatureBlock& block, TVerificationWork& work) {
+    const std::size_t first = file.find(kUntrustedPrefix);
+    work.BytesScanned += first == std::string_view::npos ? file.size() : first;
+    if (first == std::string_view::npos)
         return BlockSearch::Missing;
     std::string_view rest = file;
     if (rest.ends_with('\n'))
         rest.remove_suffix(1);
+    work.BytesScanned += rest.size();
     if (std::count(rest.begin(), rest.end(), '\n') < 3)
         return BlockSearch::Malformed;
-    block.globalSignature = takeLastLine(rest);
-    const std::string_view trusted = takeLastLine(rest);
-    block.signature = takeLastLine(rest);
+    block.globalSignature = takeLastLine(rest, work);
+    const std::string_view trusted = takeLastLine(rest, work);
+    block.signature = takeLastLine(rest, work);
     const std::size_t lastBreak = rest.rfind('\n');
     const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
     const std::size_t untrusted = rest.rfind(kUntrustedPrefix);
+    work.BytesScanned +=
+        (rest.size() - lineStart) +
+        (untrusted == std::string_view::npos ? rest.size() : rest.size() - untrusted);
     if (untrusted == std::string_view::npos || untrusted < lineStart ||
         !trusted.starts_with(kTrustedPrefix))
         return BlockSearch::Malformed;
@@ -86,7 +93,8 @@ enum class Maker { OneOfTheKeys, Unreadable, Legacy, UnknownKey, NotMatching };
 // size, are held against each key first: a block no key made costs no hash of
 // the content, and the content is hashed once.
 Maker makerOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys,
-              std::optional<TKeyId>& keyId) {
+              std::optional<TKeyId>& keyId, TVerificationWork& work) {
+    ++work.BlocksTried;
     // The algorithm ("ED": Ed25519 over BLAKE2b-512, prehashed), the key id, the signature.
     constexpr std::size_t kSignatureSize = 2 + 8 + crypto_sign_BYTES;
     const auto signature = DecodeBase64(block.signature, kSignatureSize);
@@ -116,8 +124,10 @@ Maker makerOf(const SignatureBlock& block, const std::vector<TPublicKey>& keys,
         named = true;
         if (!verify(global->data(), signedComment.data(), signedComment.size(), key))
             continue;
-        if (!hash)
+        if (!hash) {
             hash = hashOf(block.content);
+            work.BytesHashed += block.content.size();
+        }
         if (verify(signatureBytes, hash->data(), hash->size(), key))
             return Maker::OneOfTheKeys;
     }
@@ -256,15 +266,19 @@ const char* VerdictLine(TSignatureVerdict verdict) {
 
 std::string_view ContentBeforeSignature(std::string_view file) {
     SignatureBlock block;
-    return findBlock(file, block) == BlockSearch::Found ? block.content : file;
+    TVerificationWork work;
+    return findBlock(file, block, work) == BlockSearch::Found ? block.content : file;
 }
 
-TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy) {
+TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy,
+                               TVerificationWork* work) {
     using enum TSignatureVerdict;
+    TVerificationWork uncounted;
+    TVerificationWork& done = work ? *work : uncounted;
     if (sodium_init() < 0)
         return refused(NotValid, "the library that verifies signatures could not start");
     SignatureBlock block;
-    switch (findBlock(file, block)) {
+    switch (findBlock(file, block, done)) {
     case BlockSearch::Missing:
         return refused(Missing, "the file is not signed: it ends in no signature block");
     case BlockSearch::Malformed:
@@ -273,7 +287,7 @@ TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& po
         break;
     }
     std::optional<TKeyId> keyId;
-    if (const Maker maker = makerOf(block, policy.Keys, keyId); maker != Maker::OneOfTheKeys)
+    if (const Maker maker = makerOf(block, policy.Keys, keyId, done); maker != Maker::OneOfTheKeys)
         return refused(NotValid, whyNotMade(maker, keyId, policy.Keys));
 
     const std::optional<TrustedComment> comment = readTrustedComment(block.trustedComment);

@@ -57,6 +57,18 @@ struct TVerifiedFile {
     std::string Why;
 };
 
+// What a verification cost, counted as it goes: the bound its cost is held to
+// whatever the file, and which no load of the machine changes.
+struct TVerificationWork {
+    // Places in the file the search for the block looked at, each search
+    // counted on its own.
+    std::size_t BytesScanned = 0;
+    // Bytes of content hashed.
+    std::size_t BytesHashed = 0;
+    // Places where a block was taken to begin and its signature checked.
+    std::size_t BlocksTried = 0;
+};
+
 // The line a check logs for the verdict: "Signature Verified", ...
 const char* VerdictLine(TSignatureVerdict verdict);
 
@@ -69,5 +81,7 @@ std::string_view ContentBeforeSignature(std::string_view file);
 // hash) and its trusted comment with the policy's keys, then holds the trusted
 // comment's file name and timestamp against the policy. Linear in the file's
 // size: a few scans of it, one hash of the content, and for each key that names
-// the signature's key id two Ed25519 verifications.
-TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy);
+// the signature's key id two Ed25519 verifications. Adds what it did to `work`
+// when given one.
+TVerifiedFile VerifySignedFile(std::string_view file, const TSignaturePolicy& policy,
+                               TVerificationWork* work = nullptr);

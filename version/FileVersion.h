@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ struct TFileVersion {
 void StrToVersion(std::string_view Text, TFileVersion& Version);
 
 std::string VersionToStr(const TFileVersion& Version);
+
+// A version as the program keeps one among its own settings, read strictly
+// where StrToVersion reads an update file's leniently: four decimal numbers of
+// 0 to 65535 between dots, with no sign, prefix or blank, as VersionToStr
+// writes them. Nothing for any other text, the empty one included.
+std::optional<TFileVersion> ParseVersionSetting(std::string_view Text);
 
 bool IsNewerVersion(const TFileVersion& Current, const TFileVersion& Candidate);
 

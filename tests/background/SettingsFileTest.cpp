@@ -97,6 +97,11 @@ TEST(SettingsFile, AMalformedValueReadsAsNeverSetAndIsReported) {
         {"last-background-check = ", "The setting last-background-check is not a number"},
         {"skipped-version = 1.2.3", "The setting skipped-version is not a version"},
         {"skipped-version =", "The setting skipped-version is not a version"},
+        // Read as the update file's versions are, these were releases far
+        // ahead, or none at all.
+        {"skipped-version = -1.1.0.0", "The setting skipped-version is not a version"},
+        {"skipped-version = 65536.0.0.0", "The setting skipped-version is not a version"},
+        {"skipped-version = 0x1.1.0.0", "The setting skipped-version is not a version"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -109,11 +114,35 @@ TEST(SettingsFile, AMalformedValueReadsAsNeverSetAndIsReported) {
     }
 }
 
-TEST(SettingsFile, AFileThatCannotBeReadReadsAsNeverSetAndIsReported) {
+// Each read finds the fault again; a person needs to be told once.
+TEST(SettingsFile, AFileThatCannotBeReadReadsAsNeverSetAndIsReportedOnce) {
     TextSettings settings("automatic-checks = true\n");
     settings.unreadable = true;
     EXPECT_FALSE(settings.AutomaticChecks());
+    EXPECT_EQ(settings.LastBackgroundCheck(), std::nullopt);
+    EXPECT_FALSE(settings.AutomaticChecks());
     EXPECT_EQ(settings.warnings, std::vector<std::string>{"it is a folder"});
+}
+
+TEST(SettingsFile, AMalformedValueIsReportedOnceAndShownWhole) {
+    const TextSettings settings(std::string("skipped-version = 1.0.0.1\0 and more\x1b[2J\n", 40));
+    EXPECT_EQ(settings.SkippedVersion(), std::nullopt);
+    EXPECT_EQ(settings.SkippedVersion(), std::nullopt);
+    EXPECT_EQ(settings.warnings,
+              std::vector<std::string>{"The setting skipped-version is not a version, but "
+                                       "'1.0.0.1\\x00 and more\\x1B[2J': no version is skipped"});
+}
+
+// Editors on some desktops begin a file of UTF-8 with a byte-order mark.
+TEST(SettingsFile, AByteOrderMarkIsNoPartOfTheFirstSetting) {
+    TextSettings settings("\xEF\xBB\xBF"
+                          "automatic-checks = true\n");
+    EXPECT_TRUE(settings.AutomaticChecks());
+    settings.SetSkippedVersion(version("1.0.0.1"));
+    settings.SetAutomaticChecks(false);
+    EXPECT_EQ(settings.text, "\xEF\xBB\xBF"
+                             "automatic-checks = false\nskipped-version = 1.0.0.1\n");
+    EXPECT_TRUE(settings.warnings.empty());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "trust/SignedFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -152,20 +151,12 @@ TEST(VerifySignedFile, AcceptsTheTimestampAlreadyAccepted) {
     EXPECT_EQ(VerifySignedFile(file, again).Verdict, TSignatureVerdict::Replayed);
 }
 
-// The fastest of a few verifications of the file.
-std::chrono::nanoseconds fastestVerification(const std::string& file) {
-    auto fastest = std::chrono::nanoseconds::max();
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        VerifySignedFile(file, policy());
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
-    }
-    return fastest;
-}
-
 // A file of the body limit's size whose last line is full of the block's
 // words verifies, and costs no more than an ordinary one; so does the
-// publisher's real block served under such a line, which no key signed.
+// publisher's real block served under such a line, which no key signed. The
+// cost is counted, not timed: each of the block's words could begin a block,
+// and a search that tried them in turn would look at the line again for each.
+// bench/VerifyBench.cpp times the same files.
 TEST(VerifySignedFile, CostsNoMoreWhenTheLastLineIsFullOfTheBlocksWords) {
     const std::string plain = signedFile("big-plain");
     const std::string words = signedFile("big-words");
@@ -179,10 +170,15 @@ TEST(VerifySignedFile, CostsNoMoreWhenTheLastLineIsFullOfTheBlocksWords) {
     EXPECT_EQ(verified.Content, std::string_view(words).substr(0, wordsBlock));
     EXPECT_EQ(VerifySignedFile(replayed, policy()).Verdict, TSignatureVerdict::NotValid);
 
-    const auto ordinary = fastestVerification(plain);
-    const auto slack = std::chrono::milliseconds(2);
-    EXPECT_LE(fastestVerification(words), 2 * ordinary + slack);
-    EXPECT_LE(fastestVerification(replayed), 2 * ordinary + slack);
+    for (const std::string* file : {&plain, &words, &replayed}) {
+        TVerificationWork work;
+        VerifySignedFile(*file, policy(), &work);
+        SCOPED_TRACE(file == &plain ? "plain" : file == &words ? "words" : "replayed");
+        // A few scans of the file, one block tried, its content hashed once.
+        EXPECT_LE(work.BytesScanned, 4 * file->size());
+        EXPECT_EQ(work.BlocksTried, 1u);
+        EXPECT_EQ(work.BytesHashed, ContentBeforeSignature(*file).size());
+    }
 }
 
 // The key id as minisign's own comment in the .pub file shows it.

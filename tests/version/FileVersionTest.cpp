@@ -78,4 +78,20 @@ INSTANTIATE_TEST_SUITE_P(Pairs, IsNewerVersionCompares,
                                          NewerCase{"1.0.0.0", "0.0.0.0", false},
                                          NewerCase{"1.0.0.0", "1.0.32768.0", true}));
 
+// The program's own settings hold a version as VersionToStr wrote it; any
+// other text is no version, where the update file's reader would make one.
+TEST(ParseVersionSetting, ReadsOnlyFourDecimalNumbersOfSixteenBits) {
+    EXPECT_EQ(ParseVersionSetting("2.1.0.15"), (TFileVersion{0x0002'0001, 0x0000'000F}));
+    EXPECT_EQ(ParseVersionSetting("65535.0.65535.0"), (TFileVersion{0xFFFF'0000, 0xFFFF'0000}));
+    EXPECT_EQ(ParseVersionSetting("0.0.0.0"), TFileVersion{});
+    EXPECT_EQ(ParseVersionSetting("01.2.3.00004"), (TFileVersion{0x0001'0002, 0x0003'0004}));
+    for (const std::string_view text : std::initializer_list<std::string_view>{
+             "", "-1.1.0.0", "+1.1.0.0", "65536.0.0.0", "1.0.0.65536", "0x1.1.0.0", "1.2.3",
+             "1.2.3.4.5", "1.2.3.4.", ".1.2.3", "1..2.3", " 1.2.3.4", "1.2.3.4 ", "1. 2.3.4",
+             "000001.2.3.4", "1.2.3.4x", "\xD9\xA1.2.3.4", std::string_view("1.2.3.4\0", 8)}) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(ParseVersionSetting(text), std::nullopt);
+    }
+}
+
 } // namespace

@@ -17,8 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a change waits for another copy of the program to finish its own.
-constexpr auto kLockWait = 5s;
+// How long a change waits for other copies of the program to finish theirs: a
+// change takes milliseconds, and a dozen copies started at log-in on a busy
+// machine take turns well within it.
+constexpr auto kLockWait = 30s;
+// How often a waiting copy tries the lock again. The pause stays the same
+// however long it has waited, so that a copy that came early never sleeps
+// through the turns of those that came later.
+constexpr auto kLockRetry = 5ms;
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -84,6 +90,57 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
     }
 }
 
+// Gives `name` in the open folder the text, through a new file made beside it
+// and renamed over it. The new file has the `kept` mode of the file it
+// replaces, beyond what the umask allows, or else `mode` within the umask.
+void replaceIn(int folder, const std::string& name, const std::string& path,
+               const std::string& text, unsigned mode, std::optional<unsigned> kept = {}) {
+    std::string temporary;
+    Descriptor file;
+    do {
+        temporary = temporaryName(name);
+        file = Descriptor(::openat(folder, temporary.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                   kept.value_or(mode)));
+    } while (file.get() < 0 && errno == EEXIST);
+    if (file.get() < 0)
+        fail("A new file for " + path + " cannot be made");
+    try {
+        if (kept && ::fchmod(file.get(), *kept) != 0)
+            fail(path + " cannot be written");
+        writeAll(file.get(), text, path);
+        if (::fsync(file.get()) != 0 || file.close() != 0)
+            fail(path + " cannot be written");
+        if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+            fail(path + " cannot be replaced");
+    } catch (...) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        throw;
+    }
+}
+
+// The path at the end of the links that start at `path`, which need not exist;
+// a relative link is read from the folder it stands in.
+std::string followLinks(std::string path) {
+    // As the system gives up on a path, so does the program.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string target(4096, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0 && (errno == EINVAL || errno == ENOENT))
+            return path;
+        if (size < 0)
+            fail(path + " cannot be read as a link");
+        if (static_cast<std::size_t>(size) == target.size()) {
+            errno = ENAMETOOLONG;
+            fail(path + " cannot be read as a link");
+        }
+        target.resize(static_cast<std::size_t>(size));
+        path = target.front() == '/' ? target : path.substr(0, path.rfind('/') + 1) + target;
+    }
+    errno = ELOOP;
+    fail(path + " cannot be written");
+}
+
 } // namespace
 
 std::string ConfigFolder::ConfigHome() {
@@ -144,26 +201,30 @@ void ConfigFolder::replace(const std::string& name, const std::string& text, uns
         errno = ENOENT;
         fail("The folder " + path_ + " cannot be opened");
     }
-    std::string temporary;
-    Descriptor file;
-    do {
-        temporary = temporaryName(name);
-        file = Descriptor(::openat(folder->get(), temporary.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    } while (file.get() < 0 && errno == EEXIST);
-    const std::string path = pathOf(name);
-    if (file.get() < 0)
-        fail("A new file for " + path + " cannot be made");
-    try {
-        writeAll(file.get(), text, path);
-        if (::fsync(file.get()) != 0 || file.close() != 0)
-            fail(path + " cannot be written");
-        if (::renameat(folder->get(), temporary.c_str(), folder->get(), name.c_str()) != 0)
-            fail(path + " cannot be replaced");
-    } catch (...) {
-        ::unlinkat(folder->get(), temporary.c_str(), 0);
-        throw;
+    replaceIn(folder->get(), name, pathOf(name), text, mode);
+}
+
+void ConfigFolder::rewrite(const std::string& name, const std::string& text, unsigned mode) {
+    makeFolders(path_);
+    const std::string target = followLinks(pathOf(name));
+    const std::size_t slash = target.rfind('/');
+    const std::string parent = slash == 0 ? "/" : target.substr(0, slash);
+    const std::string file = target.substr(slash + 1);
+    const std::optional<Descriptor> folder = openFolder(parent);
+    if (!folder) {
+        errno = ENOENT;
+        fail("The folder " + parent + " cannot be opened");
     }
+    struct stat status {};
+    const bool existed = ::fstatat(folder->get(), file.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!existed && errno != ENOENT)
+        fail(target + " cannot be written");
+    if (existed && !S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        fail(target + " is not a file");
+    }
+    replaceIn(folder->get(), file, target, text, mode,
+              existed ? std::optional<unsigned>(status.st_mode & 07777) : std::nullopt);
 }
 
 void ConfigFolder::remove(const std::string& name) {
@@ -185,7 +246,7 @@ void ConfigFolder::whileLocked(const std::function<void()>& work) {
             fail("The folder " + path_ + " cannot be locked");
         if (std::chrono::steady_clock::now() > giveUp)
             fail("The folder " + path_ + " is locked by another copy of the program");
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(kLockRetry);
     }
     // Closing the folder lets the lock go, however work ends.
     work();

@@ -33,12 +33,21 @@ public:
     // included, which is replaced, not followed. Makes the folder, with its
     // parents, when it is missing, readable by the user alone.
     void replace(const std::string& name, const std::string& text, unsigned mode);
+    // As replace, for a file a user may keep elsewhere, such as among their
+    // dotfiles, with a link under the name: the link is followed to the file it
+    // leads to, which is replaced in its own folder with its own mode, and the
+    // link stays. A link that leads nowhere gets its file made there with
+    // `mode`. Something else than a file at the end of the links raises, and
+    // is left as it is.
+    void rewrite(const std::string& name, const std::string& text, unsigned mode);
     // Removes what stands under the name, a link itself rather than its
     // target; nothing there is no error.
     void remove(const std::string& name);
     // Runs `work` holding the folder's lock, which every copy of the program
-    // takes before it changes a file there; raises when the lock cannot be had
-    // within a few seconds.
+    // takes before it changes a file there. A copy waits as long as others take
+    // turns before it, however slowly: it raises only when the lock cannot be
+    // had within half a minute, when a copy holds it far longer than any change
+    // takes.
     void whileLocked(const std::function<void()>& work);
 
 private:

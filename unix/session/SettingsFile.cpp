@@ -21,7 +21,7 @@ std::string SettingsFile::Read() const {
 void SettingsFile::Update(const std::function<std::string(const std::string&)>& change) {
     try {
         // Another copy may have changed another setting since this one read.
-        folder_.whileLocked([&] { folder_.replace(kFileName, change(Read()), 0600); });
+        folder_.whileLocked([&] { folder_.rewrite(kFileName, change(Read()), 0600); });
     } catch (const std::system_error& error) {
         throw ESettingsError(error.what());
     }

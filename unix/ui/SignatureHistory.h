@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trust/SignatureRecords.h"
+#include "unix/session/ConfigFolder.h"
 
 #include <QString>
 #include <cstddef>
@@ -9,14 +10,16 @@
 
 // When the newest signature accepted from each address was made, kept in a
 // file of the user's settings so that an older signed file replayed later is
-// not believed. Only a build that verifies signatures reads or writes it. Each
-// use reads the file afresh, and a time is written under a lock and only when
-// it is newer than the file's, so that copies of the program running at once
-// never move a record backwards. A file that cannot be read or written leaves
-// the check working; standard error says which file and why.
+// not believed. It is kept as the settings beside it are, under the same lock
+// and replaced in one step as they are. Only a build that verifies signatures
+// reads or writes it. Each use reads the file afresh, and a time is written
+// only when it is newer than the file's, so that copies of the program running
+// at once never move a record backwards. A file that cannot be read or written
+// leaves the check working; standard error says which file and why.
 class SignatureHistory {
 public:
-    // signatures.conf in the program's folder of the desktop's configuration.
+    // signatures.conf in the program's folder of the user's configuration,
+    // found as the settings find theirs.
     SignatureHistory();
     explicit SignatureHistory(QString fileName);
 
@@ -40,4 +43,7 @@ private:
     static constexpr std::size_t kMaxSize = 1 << 20;
 
     QString fileName_;
+    // The record's folder and its name there, as the system names them.
+    ConfigFolder folder_;
+    std::string name_;
 };

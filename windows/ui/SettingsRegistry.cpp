@@ -1,7 +1,7 @@
 #include "windows/ui/SettingsRegistry.h"
 
 #include "check/BuildSettings.h"
-#include "convert/ConvertError.h"
+#include "convert/Ascii.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
@@ -13,23 +13,6 @@ namespace {
 constexpr wchar_t kAutomaticChecks[] = L"AutomaticChecks";
 constexpr wchar_t kLastBackgroundCheck[] = L"LastBackgroundCheck";
 constexpr wchar_t kSkippedVersion[] = L"SkippedVersion";
-
-// Reads a value of the type `restriction` into `data`; false when there is
-// none, and the failure report says why of one that cannot be read.
-bool read(const std::wstring& key, const wchar_t* name, DWORD restriction, void* data,
-          DWORD& size) {
-    const LSTATUS status =
-        RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, restriction, nullptr, data, &size);
-    if (status == ERROR_SUCCESS)
-        return true;
-    if (status != ERROR_FILE_NOT_FOUND)
-        WriteDiagnostic("The setting " + Narrow(name) + " in HKEY_CURRENT_USER\\" + Narrow(key) +
-                        " cannot be read: " +
-                        (status == ERROR_UNSUPPORTED_TYPE
-                             ? std::string("it is of another type")
-                             : ErrorWords(static_cast<DWORD>(status))));
-    return false;
-}
 
 void write(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD size) {
     const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, type, data, size);
@@ -43,6 +26,24 @@ void write(const std::wstring& key, const wchar_t* name, DWORD type, const void*
 
 SettingsRegistry::SettingsRegistry(std::wstring key) : key_(std::move(key)) {}
 
+void SettingsRegistry::warn(const std::string& line) const {
+    if (said_.First(line))
+        WriteDiagnostic(line);
+}
+
+bool SettingsRegistry::read(const wchar_t* name, DWORD restriction, void* data, DWORD& size) const {
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, key_.c_str(), name, restriction, nullptr, data, &size);
+    if (status == ERROR_SUCCESS)
+        return true;
+    if (status != ERROR_FILE_NOT_FOUND)
+        warn("The setting " + Narrow(name) + " in HKEY_CURRENT_USER\\" + Narrow(key_) +
+             " cannot be read: " +
+             (status == ERROR_UNSUPPORTED_TYPE ? std::string("it is of another type")
+                                               : ErrorWords(static_cast<DWORD>(status))));
+    return false;
+}
+
 std::wstring SettingsRegistry::DefaultSettingsKey() {
     return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle);
 }
@@ -50,7 +51,7 @@ std::wstring SettingsRegistry::DefaultSettingsKey() {
 bool SettingsRegistry::AutomaticChecks() const {
     DWORD on = 0;
     DWORD size = sizeof on;
-    return read(key_, kAutomaticChecks, RRF_RT_REG_DWORD, &on, size) && on != 0;
+    return read(kAutomaticChecks, RRF_RT_REG_DWORD, &on, size) && on != 0;
 }
 
 void SettingsRegistry::SetAutomaticChecks(bool on) {
@@ -61,7 +62,7 @@ void SettingsRegistry::SetAutomaticChecks(bool on) {
 std::optional<std::int64_t> SettingsRegistry::LastBackgroundCheck() const {
     std::int64_t seconds = 0;
     DWORD size = sizeof seconds;
-    if (!read(key_, kLastBackgroundCheck, RRF_RT_REG_QWORD, &seconds, size))
+    if (!read(kLastBackgroundCheck, RRF_RT_REG_QWORD, &seconds, size))
         return std::nullopt;
     return seconds;
 }
@@ -75,21 +76,17 @@ std::optional<TFileVersion> SettingsRegistry::SkippedVersion() const {
     // none.
     wchar_t text[64] = {};
     DWORD size = sizeof text;
-    if (!read(key_, kSkippedVersion, RRF_RT_REG_SZ, text, size))
+    if (!read(kSkippedVersion, RRF_RT_REG_SZ, text, size))
         return std::nullopt;
-    const std::string written = Narrow(text);
-    TFileVersion version;
-    // An empty text would leave 0.0.0.0, which skips nothing.
-    std::string why = written.empty() ? "it is empty" : "";
-    try {
-        StrToVersion(written, version);
-    } catch (const EConvertError& error) {
-        why = error.what();
-    }
-    if (why.empty())
+    // All that was written, a NUL within it too; Windows adds the last one.
+    std::wstring_view written(text, size / sizeof(wchar_t));
+    if (!written.empty() && written.back() == L'\0')
+        written.remove_suffix(1);
+    const std::string value = Narrow(written);
+    if (const std::optional<TFileVersion> version = ParseVersionSetting(value))
         return version;
-    WriteDiagnostic("The setting SkippedVersion in HKEY_CURRENT_USER\\" + Narrow(key_) +
-                    " is not a version: " + why);
+    warn("The setting SkippedVersion in HKEY_CURRENT_USER\\" + Narrow(key_) +
+         " is not a version, but '" + AsciiControlsEscaped(value) + "': no version is skipped");
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "background/UserSettings.h"
 
 #include <string>
+#include <windows.h>
 
 // The user's settings of automatic checks, kept where Windows programs keep a
 // user's settings: values of the key HKEY_CURRENT_USER\Software\<author>\<title>,
@@ -10,7 +11,7 @@
 // when off), "LastBackgroundCheck" (REG_QWORD, seconds since 1970) and
 // "SkippedVersion" (REG_SZ, the version's four numbers). A value that is not
 // there, or not of its type or form, reads as never set; the failure report
-// says why of one that cannot be read.
+// says why of one that cannot be read, once.
 class SettingsRegistry : public TUserSettings {
 public:
     // The key under HKEY_CURRENT_USER.
@@ -27,5 +28,12 @@ public:
     static std::wstring DefaultSettingsKey();
 
 private:
+    // Says on standard error what is wrong with a value, once.
+    void warn(const std::string& line) const;
+    // Reads a value of the type `restriction` into `data`; false when there is
+    // none, and says why of one that cannot be read.
+    bool read(const wchar_t* name, DWORD restriction, void* data, DWORD& size) const;
+
     std::wstring key_;
+    mutable TSaidOnce said_;
 };

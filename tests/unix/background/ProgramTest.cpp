@@ -185,6 +185,7 @@ private slots:
     void aLogThatCannotBeWrittenFailsTheCheck();
     void aStartThatIsNotDueEndsBeforeAnyRequest_data();
     void aStartThatIsNotDueEndsBeforeAnyRequest();
+    void aSettingsFileThatIsNoFileIsReportedOnce();
     void aStartThatIsDueChecksTheBuiltInAddressAndNotifies();
     void copiesStartedTogetherNotifyOnce();
     void aCopyThatFindsTheLockHeldEndsAtOnce();
@@ -369,6 +370,28 @@ void ProgramTest::aStartThatIsNotDueEndsBeforeAnyRequest_data() {
         << QByteArray("automatic-checks = true\nlast-background-check = " + now + "\n")
         << QStringLiteral("The last automatic check was less than %1 hours ago: no check is made")
                .arg(BuildSettings::kCheckIntervalHours);
+    // As some editors save the file.
+    QTest::newRow("checked a moment ago, after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF"
+                      "automatic-checks = true\nlast-background-check = " +
+                      now + "\n")
+        << QStringLiteral("The last automatic check was less than %1 hours ago: no check is made")
+               .arg(BuildSettings::kCheckIntervalHours);
+}
+
+// Each value read finds the fault again; standard error says it once.
+void ProgramTest::aSettingsFileThatIsNoFileIsReportedOnce() {
+    const QTemporaryDir config;
+    const QString file = config.path() + "/" + BuildSettings::kName + "/settings.conf";
+    QVERIFY(QDir().mkpath(file));
+    ScriptedServer proxy(scripts::answer("404 Not Found", ""));
+    const Run run =
+        runProgram({"--background"}, config.path(), QString::fromStdString(proxy.url("")));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, QStringLiteral("%1: %1 is not a file: Invalid argument\n"
+                                        "Automatic checks are off: no check is made\n")
+                             .arg(file));
+    QCOMPARE(proxy.connections(), 0);
 }
 
 void ProgramTest::aStartThatIsNotDueEndsBeforeAnyRequest() {

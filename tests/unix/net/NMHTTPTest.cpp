@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -229,16 +230,24 @@ INSTANTIATE_TEST_SUITE_P(
                     THTTPFailure::NotHttp}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The server answers only once the test's timer has fired ten times, which it
+// can only do while the wait runs the event loop; a wait that held the loop
+// would get its answer after ten seconds, with the timer not yet fired.
 TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
-    ScriptedServer server([](ScriptedServer::Socket socket, ScriptedServer& self) {
+    std::promise<void> ticked;
+    std::shared_future<void> tickedTenTimes = ticked.get_future().share();
+    ScriptedServer server([tickedTenTimes](ScriptedServer::Socket socket, ScriptedServer&) {
         ScriptedServer::readRequest(socket);
-        self.waitForStop(400ms);
+        tickedTenTimes.wait_for(10s);
         ScriptedServer::send(socket, ScriptedServer::response("200 OK", "late"));
     });
     RecordedHTTP recorded;
     int ticks = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks, &ticked] {
+        if (++ticks == 10)
+            ticked.set_value();
+    });
     ticker.start(20);
     recorded.http.Get(server.url());
     EXPECT_EQ(recorded.http.Body(), "late");

@@ -85,6 +85,55 @@ TEST_F(ConfigFolderTest, ReplacesInOneStepAndNeverThroughALink) {
     EXPECT_EQ(names(root_ / "made" / "on demand"), (std::vector<std::string>{"entry", "taken"}));
 }
 
+// A file the user keeps elsewhere, among their dotfiles, linked by name.
+TEST_F(ConfigFolderTest, RewritesTheFileALinkLeadsToAndKeepsTheLink) {
+    ConfigFolder folder(root_ / "config");
+    fs::create_directories(root_ / "config");
+    fs::create_directories(root_ / "dotfiles" / "deeper");
+    write(root_ / "dotfiles" / "deeper" / "settings", "old\n");
+    fs::permissions(root_ / "dotfiles" / "deeper" / "settings", fs::perms(0640));
+    fs::create_symlink("deeper/settings", root_ / "dotfiles" / "settings");
+    fs::create_symlink(root_ / "dotfiles" / "settings", root_ / "config" / "settings.conf");
+    folder.rewrite("settings.conf", "new\n", 0600);
+    EXPECT_TRUE(fs::is_symlink(root_ / "config" / "settings.conf"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "dotfiles" / "settings"));
+    EXPECT_EQ(contents(root_ / "dotfiles" / "deeper" / "settings"), "new\n");
+    EXPECT_EQ(fs::status(root_ / "dotfiles" / "deeper" / "settings").permissions(),
+              fs::perms(0640));
+    EXPECT_EQ(names(root_ / "dotfiles" / "deeper"), std::vector<std::string>{"settings"});
+
+    // A link that leads nowhere yet gets its file.
+    fs::create_symlink(root_ / "dotfiles" / "record", root_ / "config" / "record");
+    folder.rewrite("record", "first\n", 0600);
+    EXPECT_TRUE(fs::is_symlink(root_ / "config" / "record"));
+    EXPECT_EQ(contents(root_ / "dotfiles" / "record"), "first\n");
+
+    // Nothing under the name: a file of its own.
+    folder.rewrite("plain", "x", 0600);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ / "config" / "plain")));
+}
+
+// A link to a device, a pipe or a folder is no file of settings: it is left as
+// it is, and what it leads to is not written.
+TEST_F(ConfigFolderTest, RewritesNothingButAFileAtTheEndOfTheLinks) {
+    ConfigFolder folder(root_);
+    fs::create_directory(root_ / "a folder");
+    ASSERT_EQ(::mkfifo((root_ / "a pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", root_ / "to a device");
+    fs::create_symlink(root_ / "a pipe", root_ / "to a pipe");
+    fs::create_symlink(root_ / "a folder", root_ / "to a folder");
+    fs::create_symlink("loop", root_ / "loop");
+    for (const char* name : {"to a device", "to a pipe", "to a folder", "a pipe", "loop"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(folder.rewrite(name, "x", 0600), std::system_error);
+    }
+    EXPECT_EQ(fs::read_symlink(root_ / "to a device"), "/dev/null");
+    EXPECT_TRUE(fs::is_fifo(root_ / "a pipe"));
+    EXPECT_TRUE(fs::is_empty(root_ / "a folder"));
+    EXPECT_EQ(names(root_), (std::vector<std::string>{"a folder", "a pipe", "loop", "to a device",
+                                                      "to a folder", "to a pipe"}));
+}
+
 TEST_F(ConfigFolderTest, RemovesALinkItselfAndNothingIsNoError) {
     ConfigFolder folder(root_);
     write(root_ / "target", "kept");
@@ -121,6 +170,28 @@ TEST_F(ConfigFolderTest, AChangeWaitsForTheOneUnderWay) {
     });
     other.join();
     EXPECT_TRUE(secondDone);
+}
+
+// A copy that holds the lock for seconds, as one on a busy machine or a slow
+// disk may, makes the one waiting behind it wait, not give up.
+TEST_F(ConfigFolderTest, AChangeOutwaitsASlowCopy) {
+    ConfigFolder first(root_);
+    ConfigFolder second(root_);
+    std::thread other;
+    std::atomic<bool> kept = false;
+    first.whileLocked([&] {
+        other = std::thread([&] {
+            try {
+                second.whileLocked([&] { second.replace("entry", "second\n", 0600); });
+                kept = true;
+            } catch (const std::system_error&) {
+            }
+        });
+        std::this_thread::sleep_for(6s);
+    });
+    other.join();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(contents(root_ / "entry"), "second\n");
 }
 
 } // namespace

@@ -231,6 +231,20 @@ TEST_F(SessionFilesTest, TwoCopiesChangingSettingsAtOnceLoseNeither) {
     EXPECT_EQ(window.LastBackgroundCheck(), 1780000000);
 }
 
+// Many users keep their settings among their dotfiles, linked into place.
+TEST_F(SessionFilesTest, ASettingsFileThatIsALinkStaysALink) {
+    const fs::path dotfiles = config_ / "dotfiles" / "update-checker.conf";
+    fs::create_directories(dotfiles.parent_path());
+    std::ofstream(dotfiles) << "# mine\n";
+    SettingsFile settings;
+    fs::create_directories(fs::path(settings.fileName()).parent_path());
+    fs::create_symlink(dotfiles, settings.fileName());
+    settings.SetAutomaticChecks(true);
+    EXPECT_TRUE(fs::is_symlink(settings.fileName()));
+    EXPECT_EQ(contents(dotfiles), "# mine\nautomatic-checks = true\n");
+    EXPECT_TRUE(SettingsFile().AutomaticChecks());
+}
+
 TEST_F(SessionFilesTest, ASettingsFileThatIsNoFileReadsAsNothingSetAndRefusesChanges) {
     SettingsFile settings;
     fs::create_directories(settings.fileName());

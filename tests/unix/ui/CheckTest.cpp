@@ -131,15 +131,22 @@ void CheckTest::closingTheWindowEndsAStalledCheck() {
     auto form = std::make_unique<TestForm>();
     form->show();
     form->LabeledEdit5->setText(QString::fromStdString(server.url()));
-    QElapsedTimer clock;
     // As in the program: the click and the close arrive through the event loop,
-    // whose end (the window being the last one) ends main.
+    // whose end (the window being the last one) ends main. The window closes
+    // once the check says it is connected, however long that takes.
     QTimer::singleShot(0, form.get(), [&form] { form->Button1Click(); });
-    QTimer::singleShot(300, form.get(), [&form] { form->close(); });
-    const ExitGuard guard(5s);
-    clock.start();
+    QTimer closeWhenConnected;
+    connect(&closeWhenConnected, &QTimer::timeout, form.get(), [&] {
+        if (checklog::logOf(*form).contains("Connected")) {
+            closeWhenConnected.stop();
+            form->close();
+        }
+    });
+    closeWhenConnected.start(10);
+    const ExitGuard guard(15s);
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(clock.elapsed() < 3000);
+    // Ended by the close, not by the stall limit.
+    QCOMPARE(FailureName(form->NMHTTP1->Failure()), FailureName(THTTPFailure::Cancelled));
     QVERIFY(!form->isVisible());
     // Nothing of the check reaches the window once it closes.
     QCOMPARE(checklog::logOf(*form), (QStringList{"Begin Update ...", "Connected"}));

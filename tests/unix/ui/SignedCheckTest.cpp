@@ -1,5 +1,6 @@
 #include "CheckLog.h"
 #include "TestWindow.h"
+#include "check/BuildSettings.h"
 #include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <memory>
@@ -54,6 +57,7 @@ private slots:
     void believesOnlyWhatThePublisherSigned_data();
     void believesOnlyWhatThePublisherSigned();
     void refusesAnOlderFileAfterANewerOne();
+    void refusesAReplayFromAnyCurrentFolder();
     void keepsOneRecordPerAddressHoweverWritten();
     void seesANewerRecordAnotherCopyWrote();
     void checksOnWhenTheRecordCannotBeKept();
@@ -232,6 +236,42 @@ void SignedCheckTest::refusesAnOlderFileAfterANewerOne() {
     QCOMPARE(form.LabeledEdit1->text(), "9.2.0.1");
 }
 
+// A relative XDG_CONFIG_HOME is no folder of the user's: the record stands in
+// ~/.config whatever the current folder, so that a replay started from another
+// folder finds it.
+void SignedCheckTest::refusesAReplayFromAnyCurrentFolder() {
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    for (const char* folder : {"home", "one", "another"})
+        QVERIFY(QDir(scratch.path()).mkdir(folder));
+    ScopedEnvironment environment("HOME", scratch.filePath("home").toStdString());
+    environment.set("XDG_CONFIG_HOME", "config");
+    const QString started = QDir::currentPath();
+    const auto goBack = qScopeGuard([&] { QDir::setCurrent(started); });
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QByteArray oldFile = kUpdateFile;
+    oldFile.replace("9.2.0.1", "9.1.0.0");
+    const auto server = serving({sign("first", kUpdateFile, {"-t", trustedComment(now - 60)}),
+                                 sign("first", oldFile, {"-t", trustedComment(now - kDay)})});
+    QVERIFY(QDir::setCurrent(scratch.filePath("one")));
+    TestForm form(keysOf("first"));
+    form.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    form.Button1Click();
+    QCOMPARE(checklog::logOf(form).last(), "Download New File");
+
+    QVERIFY(QDir::setCurrent(scratch.filePath("another")));
+    TestForm later(keysOf("first"));
+    later.LabeledEdit5->setText(QString::fromStdString(server->url()));
+    later.Button1Click();
+    QCOMPARE(checklog::logOf(later),
+             QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
+    QVERIFY(QFileInfo::exists(scratch.filePath("home/.config/") + BuildSettings::kName +
+                              "/signatures.conf"));
+    QVERIFY(!QFileInfo::exists(scratch.filePath("one/config")));
+    QVERIFY(!QFileInfo::exists(scratch.filePath("another/config")));
+}
+
 std::vector<TPublicKey> SignedCheckTest::keysOf(const QString& name) const {
     return ParsePublicKeys(publicKeys_[name].toStdString()).value();
 }
@@ -309,8 +349,9 @@ void SignedCheckTest::checksOnWhenTheRecordCannotBeKept() {
 
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^The newest signature could not be kept in " +
-                                            QRegularExpression::escape(record_) +
-                                            ": its folder cannot be made$"));
+                                            QRegularExpression::escape(record_) + ": The folder " +
+                                            QRegularExpression::escape(folder) +
+                                            " cannot be opened: Not a directory$"));
     QCOMPARE(check(sign("first", kUpdateFile, {}), publicKeys_["first"]),
              QStringList{"Begin Update ..."} + verifiedLog());
     QFile::remove(folder);

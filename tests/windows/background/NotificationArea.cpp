@@ -31,12 +31,42 @@ bool ShellShowsBalloon(const std::wstring& text) {
     return search.found;
 }
 
+namespace {
+
+// The menu this thread has open, as the menu itself reports it: its window,
+// shown, which holds the menu. Other programs, and other tests run beside
+// this one, may have menus of their own open on the same desktop.
+HWND openMenuOfThisThread() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring(name) != L"#32768" || !IsWindowVisible(window) ||
+                !SendMessageW(window, MN_GETHMENU, 0, 0))
+                return TRUE;
+            reinterpret_cast<Search*>(found)->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
 std::vector<std::string> PickFromMenu(std::optional<int> downs) {
-    HWND menuWindow = nullptr;
-    for (int tries = 0; tries < 100 && !menuWindow; ++tries, Sleep(10))
-        menuWindow = FindWindowW(L"#32768", nullptr);
-    if (!menuWindow)
+    // Run from a timer of this thread, which only the menu's own loop runs
+    // while the menu is up.
+    const HWND menuWindow = openMenuOfThisThread();
+    if (!menuWindow) {
+        // Whatever menu the thread may have ends, so that the test fails
+        // rather than waits.
+        EndMenu();
         return {};
+    }
     const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
     std::vector<std::string> items;
     for (int item = 0; item < GetMenuItemCount(menu); ++item) {

@@ -12,7 +12,9 @@
 // after a moment.
 bool ShellShowsBalloon(const std::wstring& text);
 
-// The items of the menu that is open; then picks one with the keyboard, as
-// many items down as `downs` says (none: Escape). Nothing when no menu opened
-// within a second.
+// The items of the menu this thread has open, found by its window, which
+// reports the menu it shows; then picks one with the keyboard, as many items
+// down as `downs` says (none: Escape). Nothing when the thread has no menu
+// open. Another program's menu, or another test's beside this one, is never
+// read or answered.
 std::vector<std::string> PickFromMenu(std::optional<int> downs);

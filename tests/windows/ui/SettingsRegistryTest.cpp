@@ -68,8 +68,11 @@ TEST_F(SettingsRegistryTest, AValueOfAnotherTypeOrFormIsNoSetting) {
                     sizeof one);
     EXPECT_FALSE(settings.AutomaticChecks());
     EXPECT_EQ(settings.LastBackgroundCheck(), std::nullopt);
-    for (const std::wstring& skipped :
-         std::vector<std::wstring>{L"", L"2.1.0", L"2.1.0.15.1", L"two", std::wstring(80, L'9')}) {
+    // Read as the update file's versions are, the signed and hexadecimal ones
+    // were releases far ahead, 65536 was 0, and the NUL ended the text early.
+    for (const std::wstring& skipped : std::vector<std::wstring>{
+             L"", L"2.1.0", L"2.1.0.15.1", L"two", std::wstring(80, L'9'), L"-1.1.0.0",
+             L"65536.0.0.0", L"0x1.1.0.0", L" 1.1.0.0", std::wstring(L"1.0.0.1\0x", 9)}) {
         text(L"SkippedVersion", skipped);
         EXPECT_EQ(settings.SkippedVersion(), std::nullopt) << Narrow(skipped);
     }
