@@ -86,11 +86,19 @@ TEST_F(GLibReadingTest, GLibStartsEveryEntryTheBoxShowsOnFor) {
              ours + "[Desktop Action a]\nExec=w\n",
              "[Other]\nExec=w\n" + ours,
              "# a comment\n[Other]\n" + ours,
+             ours + "OnlyShowIn=XFCE;KDE;\n",
+             ours + "OnlyShowIn=GNOME;\n",
+             ours + "NotShowIn=GNOME;\n",
+             ours + "NotShowIn=XFCE;\n",
          }) {
-        if (AutostartEntryStateOf(entry, path) != TAutostartEntryState::Starts)
+        if (AutostartEntryStateOf(entry, path, "GNOME") != TAutostartEntryState::Starts)
             continue;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << entry;
         EXPECT_EQ(launch(file.string()), "") << entry;
+        // As gnome-session asks before it starts an entry.
+        const std::unique_ptr<GDesktopAppInfo, Unref> info(
+            g_desktop_app_info_new_from_filename(file.c_str()));
+        EXPECT_TRUE(info && g_desktop_app_info_get_show_in(info.get(), "GNOME")) << entry;
     }
 }
 
