@@ -61,6 +61,45 @@ const std::string* valueOf(const TDesktopEntryKeys& keys, const std::string& key
     return value == keys.end() ? nullptr : &value->second;
 }
 
+// Whether the list `value` (names each ended by a semicolon, the last perhaps
+// not; \; is a semicolon within a name) holds `name`.
+bool listHolds(std::string_view value, std::string_view name) {
+    std::string item;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+            item += value[++i];
+        } else if (value[i] == ';') {
+            if (item == name)
+                return true;
+            item.clear();
+        } else {
+            item += value[i];
+        }
+    }
+    return !item.empty() && item == name;
+}
+
+// Whether the user's desktops start an entry with these OnlyShowIn and
+// NotShowIn, as GLib decides it for gnome-session: the first desktop either
+// list names decides; when none is named, only an entry without OnlyShowIn
+// starts.
+bool shownIn(const TDesktopEntryKeys& keys, std::string_view desktops) {
+    const std::string* only = valueOf(keys, "OnlyShowIn");
+    const std::string* notIn = valueOf(keys, "NotShowIn");
+    for (std::size_t begin = 0; begin < desktops.size();) {
+        const std::size_t end = std::min(desktops.find(':', begin), desktops.size());
+        const std::string_view desktop = desktops.substr(begin, end - begin);
+        begin = end + 1;
+        if (desktop.empty())
+            continue;
+        if (only && listHolds(*only, desktop))
+            return true;
+        if (notIn && listHolds(*notIn, desktop))
+            return false;
+    }
+    return !only;
+}
+
 } // namespace
 
 std::string AutostartEntryText(const std::string& program) {
@@ -91,7 +130,8 @@ std::string AutostartEntryText(const std::string& program) {
     return entry;
 }
 
-TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::string& program) {
+TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::string& program,
+                                           std::string_view desktops) {
     std::optional<TDesktopEntryKeys> ours;
     try {
         ours = ReadDesktopEntry(AutostartEntryText(program));
@@ -108,6 +148,7 @@ TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::st
     }
     const bool on = leavesOn(*found, "Hidden", "false") &&
                     leavesOn(*found, "X-GNOME-Autostart-enabled", "true") &&
-                    leavesOn(*found, "X-MATE-Autostart-enabled", "true");
+                    leavesOn(*found, "X-MATE-Autostart-enabled", "true") &&
+                    shownIn(*found, desktops);
     return on ? TAutostartEntryState::Starts : TAutostartEntryState::TurnedOff;
 }

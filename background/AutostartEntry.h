@@ -22,7 +22,8 @@ enum class TAutostartEntryState {
     Foreign,
     // This program's, for `program`, turned off by the desktop's own switch:
     // Hidden=true (Xfce), X-GNOME-Autostart-enabled=false (GNOME, Cinnamon),
-    // X-MATE-Autostart-enabled=false (MATE).
+    // X-MATE-Autostart-enabled=false (MATE); or for other desktops than the
+    // user's (OnlyShowIn, NotShowIn).
     TurnedOff,
     // This program's, for `program`, and the desktop starts it at log-in.
     Starts,
@@ -30,5 +31,8 @@ enum class TAutostartEntryState {
 // The entry is this program's when it starts `program` as AutostartEntryText
 // writes it: the same Exec and TryExec, of an application. A switch whose
 // value is neither true nor false, which readers read in different ways,
-// counts as turned off.
-TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::string& program);
+// counts as turned off. `desktops` names the desktop the user is in, as
+// XDG_CURRENT_DESKTOP lists it: names separated by colons, the most
+// particular first.
+TAutostartEntryState AutostartEntryStateOf(std::string_view entry, const std::string& program,
+                                           std::string_view desktops);

@@ -44,13 +44,22 @@ bool TBackgroundCheck::Try() {
                             "in " +
                             std::to_string(wait->count()) + " seconds");
             timer_.Start(*wait, [this] {
-                if (!Try())
+                if (!TryAgain())
                     window_.EndProgram();
             });
             return true;
         }
     }
     return Decide(outcome);
+}
+
+bool TBackgroundCheck::TryAgain() {
+    // The user may have unticked the box in the window meanwhile.
+    if (!settings_.AutomaticChecks()) {
+        window_.Explain(kTurnedOffDuringWait);
+        return false;
+    }
+    return Try();
 }
 
 bool TBackgroundCheck::Decide(TCheckOutcome outcome) {

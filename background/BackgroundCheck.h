@@ -72,6 +72,8 @@ public:
 private:
     // Runs the check once more; as Run.
     bool Try();
+    // After a wait: Try, unless automatic checks were turned off meanwhile.
+    bool TryAgain();
     // What follows the check's last try; as Run.
     bool Decide(TCheckOutcome outcome);
     void ShowChosen() override;

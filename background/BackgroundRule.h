@@ -51,6 +51,11 @@ TStartDecision DecideAtStart(bool automaticChecks, std::optional<std::int64_t> l
 inline constexpr char kCheckUnderWay[] =
     "Another copy of the program is making the automatic check: no check is made";
 
+// Why a check that waited to be tried again (RetryWait) is not: the user
+// turned automatic checks off in the window meanwhile.
+inline constexpr char kTurnedOffDuringWait[] =
+    "Automatic checks were turned off while the check waited to be tried again: no check is made";
+
 // What a background check does once it has ended.
 struct TBackgroundDecision {
     // A believed newer version the user has not skipped: tell the user.

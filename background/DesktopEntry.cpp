@@ -106,6 +106,10 @@ std::optional<TDesktopEntryKeys> ReadDesktopEntry(std::string_view text) {
             const std::string_view name = line.substr(1, line.size() - 2);
             if (!isGroupName(name) || !groups.insert(name).second)
                 return std::nullopt;
+            // GLib starts no entry whose first group is another, nor does the
+            // specification of desktop entries allow one.
+            if (!group && name != "Desktop Entry")
+                return std::nullopt;
             group = name;
             // A new set rather than clear(), which would go over every bucket
             // that the largest group needed, again for each group after it.

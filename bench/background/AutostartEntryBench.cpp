@@ -33,7 +33,7 @@ std::string keysThenGroups() {
 
 void StateOf(benchmark::State& state, const std::string& entry) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(AutostartEntryStateOf(entry, kProgram));
+        benchmark::DoNotOptimize(AutostartEntryStateOf(entry, kProgram, "GNOME"));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * entry.size()));
 }
 

@@ -121,9 +121,41 @@ TEST(AutostartEntry, TellsTheProgramsOwnEntryAndWhetherTheDesktopStartsIt) {
         {"empty", "", TAutostartEntryState::Foreign},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(AutostartEntryStateOf(row.entry, program), row.state) << row.what;
+        EXPECT_EQ(AutostartEntryStateOf(row.entry, program, "GNOME"), row.state) << row.what;
     // No entry starts a program whose path no entry can name.
-    EXPECT_EQ(AutostartEntryStateOf(ours, "/opt/100%/u"), TAutostartEntryState::Foreign);
+    EXPECT_EQ(AutostartEntryStateOf(ours, "/opt/100%/u", "GNOME"), TAutostartEntryState::Foreign);
+}
+
+// An entry for some desktops only: the desktop the user is in, as
+// XDG_CURRENT_DESKTOP names it (a list, the most particular name first),
+// starts it only as the entry's OnlyShowIn and NotShowIn say, read as GLib
+// and the desktops read them.
+TEST(AutostartEntry, AnEntryForOtherDesktopsIsTurnedOffHere) {
+    const std::string program = "/opt/u";
+    const std::string ours = AutostartEntryText(program);
+    const struct {
+        const char* keys;
+        const char* desktops;
+        TAutostartEntryState state;
+    } rows[] = {
+        {"OnlyShowIn=XFCE;\n", "XFCE", TAutostartEntryState::Starts},
+        {"OnlyShowIn=XFCE;\n", "GNOME", TAutostartEntryState::TurnedOff},
+        {"OnlyShowIn=KDE;GNOME\n", "ubuntu:GNOME", TAutostartEntryState::Starts},
+        {"OnlyShowIn=XFCE;\n", "", TAutostartEntryState::TurnedOff},
+        {"OnlyShowIn=\n", "GNOME", TAutostartEntryState::TurnedOff},
+        {"NotShowIn=GNOME;\n", "GNOME", TAutostartEntryState::TurnedOff},
+        {"NotShowIn=GNOME;\n", "ubuntu:GNOME", TAutostartEntryState::TurnedOff},
+        {"NotShowIn=GNOME;\n", "KDE", TAutostartEntryState::Starts},
+        {"NotShowIn=GNOME;\n", "", TAutostartEntryState::Starts},
+        // The first of the user's desktops that either list names decides.
+        {"OnlyShowIn=Budgie;\nNotShowIn=GNOME;\n", "Budgie:GNOME", TAutostartEntryState::Starts},
+        {"OnlyShowIn=Budgie;\nNotShowIn=GNOME;\n", "GNOME:Budgie", TAutostartEntryState::TurnedOff},
+        // A separator escaped is part of a name.
+        {"OnlyShowIn=GNOME\\;KDE;\n", "KDE", TAutostartEntryState::TurnedOff},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AutostartEntryStateOf(ours + row.keys, program, row.desktops), row.state)
+            << row.keys << " in " << row.desktops;
 }
 
 } // namespace

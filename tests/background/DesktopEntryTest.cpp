@@ -32,8 +32,10 @@ TEST(DesktopEntry, RefusesWhatItCannotReadStrictly) {
     const std::string head = "[Desktop Entry]\n";
     for (const std::string& text : {
              std::string("Exec=u\n") + head, // a key before any group
-             head + "Exec=u\nExec=v\n",      // a key twice
-             head + "Exec=u\n" + head,       // a group twice
+             "[Other]\nExec=u\n" + head,     // another group first
+             std::string("[Other]\nExec=u\n"),
+             head + "Exec=u\nExec=v\n", // a key twice
+             head + "Exec=u\n" + head,  // a group twice
              head + "[Desktop Action a]\nX=1\n[Desktop Action a]\n",
              head + "Exec\n",                         // no equals sign
              head + "=u\n",                           // no key
@@ -62,7 +64,6 @@ TEST(DesktopEntry, RefusesWhatItCannotReadStrictly) {
 TEST(DesktopEntry, ReadsAnEmptyFileAsNoKeys) {
     EXPECT_EQ(ReadDesktopEntry(""), TDesktopEntryKeys{});
     EXPECT_EQ(ReadDesktopEntry("[Desktop Entry]"), TDesktopEntryKeys{});
-    EXPECT_EQ(ReadDesktopEntry("[Other]\nExec=u\n"), TDesktopEntryKeys{});
 }
 
 } // namespace

@@ -473,4 +473,27 @@ TEST(BackgroundCheck, AServerThatCannotBeReachedIsTriedAgainForAFewMinutes) {
     }
 }
 
+// The user unticks the box in the window while the check waits to be tried
+// again: the wait ends, and nothing more is fetched, shown or kept.
+TEST(BackgroundCheck, ChecksTurnedOffDuringAWaitAreNotTriedAgain) {
+    Start start;
+    start.settings.lastCheck = kNow - 2 * kInterval;
+    start.window.failure = THTTPFailure::ConnectFailed;
+    start.window.failingTries = 1;
+    ASSERT_TRUE(start.Run());
+    ASSERT_TRUE(start.timer.Running());
+
+    start.settings.automatic = false;
+    start.timer.Expire();
+
+    EXPECT_EQ(start.window.checks, 1);
+    EXPECT_TRUE(start.notifier.shown.empty());
+    EXPECT_EQ(start.settings.lastCheck, kNow - 2 * kInterval);
+    EXPECT_EQ(start.window.ended, 1);
+    EXPECT_FALSE(start.timer.Running());
+    EXPECT_EQ(start.window.explained.back(),
+              "Automatic checks were turned off while the check waited to be tried again: no "
+              "check is made");
+}
+
 } // namespace

@@ -23,7 +23,8 @@ void require(bool promise) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<TDesktopEntryKeys> keys = ReadDesktopEntry(text);
-    const TAutostartEntryState state = AutostartEntryStateOf(text, "/usr/bin/update-checker");
+    const TAutostartEntryState state =
+        AutostartEntryStateOf(text, "/usr/bin/update-checker", "GNOME");
     require(keys || state == TAutostartEntryState::Foreign);
     if (!keys)
         return 0;

@@ -3,6 +3,7 @@
 #include "background/AutostartEntry.h"
 #include "check/BuildSettings.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -57,7 +58,9 @@ TAutostartEntryState AutostartEntryFile::stateOf(const std::string& name) const 
         // Through a link, as the desktop reads it; a link that leads
         // nowhere is no entry.
         const std::optional<std::string> entry = folder_.read(name, kEntryLimit);
-        return entry ? AutostartEntryStateOf(*entry, program_) : TAutostartEntryState::Foreign;
+        const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+        return entry ? AutostartEntryStateOf(*entry, program_, desktops ? desktops : "")
+                     : TAutostartEntryState::Foreign;
     } catch (const std::system_error&) {
         return TAutostartEntryState::Foreign;
     }

@@ -20,15 +20,37 @@ CheckLock::~CheckLock() {
         ::close(fd_);
 }
 
+int CheckLock::open() const {
+    // Without O_NONBLOCK, opening a pipe planted under the name would wait
+    // for a writer.
+    constexpr int kReading = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Twice at most: a copy that finds the name free may find the file made
+    // by another copy a moment later.
+    for (int tries = 0; tries < 2; ++tries) {
+        // Through a link, as settings.conf is read: the lock is the file's.
+        int fd = ::open(path_.c_str(), kReading);
+        if (fd >= 0)
+            return fd;
+        if (errno != ENOENT)
+            fail("cannot be opened");
+        // Made only where nothing stands, never where a link leads nowhere.
+        fd = ::open(path_.c_str(), kReading | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            fail("cannot be made");
+    }
+    throw ESettingsError(path_ + " is a link that leads nowhere");
+}
+
+void CheckLock::fail(const std::string& what) const {
+    throw ESettingsError(path_ + " " + what + ": " + std::strerror(errno));
+}
+
 bool CheckLock::Take() {
     if (fd_ >= 0)
         return true;
-    // Without O_NONBLOCK, opening a pipe planted under the name would wait
-    // for a writer.
-    const int fd =
-        ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw ESettingsError(path_ + " cannot be opened: " + std::strerror(errno));
+    const int fd = open();
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);

@@ -17,12 +17,18 @@ public:
     CheckLock(const CheckLock&) = delete;
     CheckLock& operator=(const CheckLock&) = delete;
 
-    // The file is made when missing, never through a link; a name that holds
-    // anything but a file raises, as a folder that is missing or cannot be
-    // written does.
+    // The file is made when nothing stands under its name, and a link to a
+    // file (as a dotfiles manager makes) is locked through; a name that holds
+    // anything else, a link that leads nowhere among them, raises, as a folder
+    // that is missing or cannot be written does.
     bool Take() override;
 
 private:
+    // The lock's file, opened for reading, or raises.
+    int open() const;
+    // Raises, saying what failed and the system's reason.
+    [[noreturn]] void fail(const std::string& what) const;
+
     static constexpr char kFileName[] = "background.lock";
 
     std::string path_;

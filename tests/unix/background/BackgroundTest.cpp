@@ -59,6 +59,8 @@ struct Start {
           notifier(QDBusConnection::connectToBus(bus, kConnection), serviceWait),
           check(settings, window, notifier, timer) {
         form.InfoFileURL = address;
+        // As for any start whose check is due.
+        settings.SetAutomaticChecks(true);
     }
     ~Start() { QDBusConnection::disconnectFromBus(kConnection); }
 

@@ -39,8 +39,24 @@ TEST_F(CheckLockTest, OneCopyHoldsItUntilItEnds) {
     EXPECT_TRUE(fs::is_regular_file(folder_ / "background.lock"));
 }
 
-// Whatever stands under the name is never followed nor written, and a lock
-// that cannot be had says why.
+// A link to a file, as a dotfiles manager makes for each file of a folder it
+// keeps, is locked through, as settings.conf is read through one: the lock is
+// the file's, whatever name it is opened by, and nothing is written to it.
+TEST_F(CheckLockTest, ALinkToAFileIsLockedThrough) {
+    const fs::path target = folder_ / "dotfiles" / "background.lock";
+    fs::create_directory(target.parent_path());
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, folder_ / "background.lock");
+    CheckLock throughTheLink(folder_);
+    CheckLock ofTheFile(target.parent_path());
+    EXPECT_TRUE(throughTheLink.Take());
+    EXPECT_FALSE(ofTheFile.Take());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "background.lock"));
+    EXPECT_EQ(fs::file_size(target), 4u);
+}
+
+// Anything else under the name is never followed nor written, nothing is
+// made where a link leads nowhere, and a lock that cannot be had says why.
 TEST_F(CheckLockTest, ANameThatHoldsNoFileOrAFolderThatCannotHoldOneRaises) {
     const fs::path lock = folder_ / "background.lock";
     const fs::path target = folder_ / "target";
@@ -49,9 +65,9 @@ TEST_F(CheckLockTest, ANameThatHoldsNoFileOrAFolderThatCannotHoldOneRaises) {
         std::function<void()> plant;
         fs::path folder;
     } rows[] = {
-        {"a link to a file",
+        {"a link to a pipe",
          [&] {
-             std::ofstream(target) << "keep";
+             ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
              fs::create_symlink(target, lock);
          },
          folder_},
@@ -69,7 +85,7 @@ TEST_F(CheckLockTest, ANameThatHoldsNoFileOrAFolderThatCannotHoldOneRaises) {
         row.plant();
         CheckLock check(row.folder);
         EXPECT_THROW(check.Take(), ESettingsError);
-        EXPECT_TRUE(!fs::exists(target) || fs::file_size(target) == 4);
+        EXPECT_TRUE(!fs::exists(fs::symlink_status(target)) || fs::is_fifo(target));
         EXPECT_FALSE(fs::exists(row.folder / "missing"));
     }
 }

@@ -73,6 +73,35 @@ std::string launch(const std::string& entry) {
     return "";
 }
 
+// An entry of the program's, as a desktop or a user may leave it: whenever the
+// program reads it as one that starts it, so that the box shows on, GLib
+// starts it.
+TEST_F(GLibReadingTest, GLibStartsEveryEntryTheBoxShowsOnFor) {
+    const std::string path = program("edited");
+    const std::string ours = AutostartEntryText(path);
+    const fs::path file = folder_ / "entry.desktop";
+    for (const std::string& entry : {
+             ours,
+             ours + "Hidden=false\nX-GNOME-Autostart-enabled=true\n",
+             ours + "[Desktop Action a]\nExec=w\n",
+             "[Other]\nExec=w\n" + ours,
+             "# a comment\n[Other]\n" + ours,
+             ours + "OnlyShowIn=XFCE;KDE;\n",
+             ours + "OnlyShowIn=GNOME;\n",
+             ours + "NotShowIn=GNOME;\n",
+             ours + "NotShowIn=XFCE;\n",
+         }) {
+        if (AutostartEntryStateOf(entry, path, "GNOME") != TAutostartEntryState::Starts)
+            continue;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << entry;
+        EXPECT_EQ(launch(file.string()), "") << entry;
+        // As gnome-session asks before it starts an entry.
+        const std::unique_ptr<GDesktopAppInfo, Unref> info(
+            g_desktop_app_info_new_from_filename(file.c_str()));
+        EXPECT_TRUE(info && g_desktop_app_info_get_show_in(info.get(), "GNOME")) << entry;
+    }
+}
+
 // Each path the program registers, GLib starts, by that path, in the
 // background; a path GLib would not start is refused, saying why.
 TEST_F(GLibReadingTest, GLibStartsEveryEntryTheProgramWrites) {

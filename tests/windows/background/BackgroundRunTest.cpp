@@ -29,6 +29,8 @@ protected:
         form.PublisherKeys = ParsePublicKeys(signedrelease::PublicKey()).value();
         form.InfoFileURL = nginxUrl("/signed/update.txt");
         form.DownloadTimeOut.stall = kDownloadStall;
+        // As for any start whose check is due.
+        settings.SetAutomaticChecks(true);
     }
     void TearDown() override { fs::remove_all(folder); }
 
