@@ -217,6 +217,20 @@ TEST_F(PublicKeyFile, IsReadAsItsKey) {
     }
 }
 
+// A .pub file under a link that leads nowhere is named as such, not as a
+// file that is not minisign's.
+TEST_F(PublicKeyFile, UnderALinkToNothingIsSaidToBeMissing) {
+    std::error_code error;
+    fs::create_symlink("moved.pub", folder / "publisher.pub", error);
+    if (error)
+        GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+    const Reading reading =
+        verify({signedFile("complete.txt"), "--public-key", path("publisher.pub")});
+    EXPECT_EQ(reading.status, 1);
+    EXPECT_EQ(reading.err, "update-checker-publish: " + path("publisher.pub") +
+                               " is a link to a file that does not exist\n");
+}
+
 // Each command's --help prints its usage on the standard output, whatever
 // else it was given; a command's usage error gives the command's usage.
 TEST(Help, SaysHowEachCommandIsUsed) {
