@@ -1,3 +1,4 @@
+#include "publish/Files.h"
 #include "tests/publish/ToolFolder.h"
 #include "tests/support/PublisherSite.h"
 #include "tests/support/RunProgram.h"
@@ -165,6 +166,25 @@ TEST_F(ToolFiles, SaysWhyAReleaseOrAKeyCannotBeRead) {
         EXPECT_EQ(err.str(), "update-checker-publish: " + row.says + "\n");
         EXPECT_EQ(read("update.txt"), "");
     }
+}
+
+// A pipe that takes a name after the tool looked at it (a release or a key
+// file swapped as the tool reads it) is not waited for, as a link to one is
+// not: only a regular file is opened, and read.
+TEST_F(ToolFiles, OpensOnlyARegularFileAndWaitsForNoPipe) {
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_symlink("pipe", folder / "link");
+    put("setup.exe", "release");
+    EXPECT_FALSE(OpenRegularFile(folder / "pipe").has_value());
+    EXPECT_FALSE(OpenRegularFile(folder / "link").has_value());
+    std::optional<std::ifstream> release = OpenRegularFile(folder / "setup.exe");
+    ASSERT_TRUE(release.has_value());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*release), {}), "release");
+    errno = 0;
+    const std::optional<std::ifstream> missing = OpenRegularFile(folder / "missing.exe");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_FALSE(*missing);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 // A publisher publishes a release, then verifies its download from the
