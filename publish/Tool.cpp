@@ -317,6 +317,11 @@ int runCommand(const std::vector<std::string>& arguments, const TToolServices& s
     } catch (const ERefusal& error) {
         err << "update-checker-publish: " << error.what() << "\n";
         return 1;
+    } catch (const std::exception& error) {
+        // What the system cannot give (a SHA-256 its libcrypto is not set up
+        // for, memory) ends the command as a refusal does, in the system's words.
+        err << "update-checker-publish: " << error.what() << "\n";
+        return 1;
     }
 }
 

@@ -121,6 +121,24 @@ TEST_F(ToolFiles, LeavesNothingWhenTheUserInterruptsMinisign) {
     EXPECT_EQ(read("update.txt"), "[update]\n[/update]\n");
 }
 
+// A libcrypto set up without SHA-256 (an OPENSSL_CONF of the host's that
+// loads no provider of it) cannot hash the release: the tool says so in one
+// line and leaves the file as it was.
+TEST_F(ToolFiles, SaysWhenTheReleaseCannotBeHashed) {
+    put("update.txt", "[update]\n[/update]\n");
+    put("setup.exe", "release");
+    put("openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n"
+                       "[providers]\nnull = null\n[null]\nactivate = 1\n");
+    const ScopedEnvironment configuration("OPENSSL_CONF", path("openssl.cnf"));
+    const ProgramRun run = RunProgram(PUBLISHER_TOOL,
+                                      {"write", "update.txt", "--version", "2.1.0.15", "--url",
+                                       "https://e.com/setup.exe", "--release", "setup.exe"},
+                                      folder);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "update-checker-publish: libcrypto cannot start a SHA-256\n");
+    EXPECT_EQ(read("update.txt"), "[update]\n[/update]\n");
+}
+
 // A name that holds a pipe, a folder or a file the user may not read, given
 // as the release or the public key, is refused at once in one line that says
 // which: a pipe would keep a reader waiting for a writer that never comes.
