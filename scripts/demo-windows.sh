@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 demo=build-windows-demo
-# One demo at a time in its folder, as scripts/demo.sh.
+# One demo at a time in its folder, as scripts/demo.sh, whose lock Wine's
+# server, which outlives the demo, must not keep either.
 mkdir -p "$demo"
 exec {lock}>>"$demo/lock"
 if ! flock -n "$lock"; then
@@ -28,4 +29,4 @@ mapfile -t settings <<<"$served"
 # Wine takes the user's regional settings from LC_ALL. The sample is served on
 # loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.
 unset http_proxy HTTP_PROXY
-LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}"
+LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}" {lock}>&-

@@ -17,8 +17,9 @@ cd "$(dirname "$0")/.."
 
 demo=${DEMO_DIR:-build/demo}
 # One demo at a time in its folder: a second would stop the first's server and
-# sign the file it serves with another key. The lock is this script's, not the
-# server's, which would keep it after a demo that was killed.
+# sign the file it serves with another key. The lock is this script's alone:
+# what it starts is started without it ({lock}>&-), since the server, the
+# archive manager the program opens or a browser would keep it after the demo.
 mkdir -p "$demo"
 exec {lock}>>"$demo/lock"
 if ! flock -n "$lock"; then
@@ -43,7 +44,7 @@ fi
 # The sample is served on loopback, which a desktop's proxy cannot reach.
 export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}${NO_PROXY:+,$NO_PROXY}"
 if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
-    LC_TIME=en_GB.UTF-8 scripts/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" "${settings[@]}"
+    LC_TIME=en_GB.UTF-8 scripts/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" "${settings[@]}" {lock}>&-
     exit
 fi
-BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh "${settings[@]}"
+BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh "${settings[@]}" {lock}>&-
