@@ -222,4 +222,30 @@ TEST_F(ToolFiles, VerifiesTheDownloadOfWhatItPublished) {
         ADD_FAILURE() << wrong;
 }
 
+// A libcrypto set up without SHA-256 cannot hash the download: the reader's
+// log says so, not that the disk failed.
+TEST_F(ToolFiles, SaysWhenTheDownloadCannotBeHashed) {
+    const ProxyFreeEnvironment environment;
+    const ScopedEnvironment minisign("MINISIGN", MINISIGN_PROGRAM);
+    ScriptedServer server(ServingFolder(folder));
+    PublishedRelease published;
+    try {
+        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
+    } catch (const std::runtime_error& error) {
+        FAIL() << error.what();
+    }
+    put("openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n"
+                       "[providers]\nnull = null\n[null]\nactivate = 1\n");
+    const ScopedEnvironment configuration("OPENSSL_CONF", path("openssl.cnf"));
+    const ProgramRun run = RunProgram(
+        PUBLISHER_TOOL, {"verify", server.url(), "--public-key", published.publicKey, "--download"},
+        folder);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("download: libcrypto cannot start a SHA-256\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  Download Failed\n  Reason: the download could not be hashed\n"),
+              std::string::npos)
+        << run.out;
+}
+
 } // namespace
