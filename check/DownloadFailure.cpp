@@ -63,6 +63,8 @@ std::string words(TFileFailure failure) {
         return "the system's security check refused the file";
     case TFileFailure::DiskTooSlow:
         return "the disk did not answer in time";
+    case TFileFailure::HashFailed:
+        return "the download could not be hashed";
     }
     return "the disk could not write the file";
 }

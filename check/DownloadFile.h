@@ -18,6 +18,7 @@ enum class TFileFailure {
     NoFreeName,        // each name the file could be kept under is taken
     Refused,           // the system's security check refused the kept file
     DiskTooSlow,       // the disk did nothing for the download's stall limit
+    HashFailed,        // the system's SHA-256 cannot start or go on
 };
 
 // Raised, saying why, when a downloaded file cannot be written or kept.

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -137,6 +138,20 @@ TDownloadSink::TState TDownloadSink::State() const {
     return shared_->state;
 }
 
+namespace {
+
+// A step of the hash, whose failure (a libcrypto set up without SHA-256) is
+// said as the hash's, not as the disk's.
+template <typename Step> auto hashing(Step step) {
+    try {
+        return step();
+    } catch (const std::runtime_error& error) {
+        throw EDownloadError(TFileFailure::HashFailed, error.what());
+    }
+}
+
+} // namespace
+
 // The thread's work, until the file is kept, refused or dropped.
 void TDownloadSink::run(Shared& shared, TDownloadFile& file, const std::string& name,
                         const TReleaseFile& expected) {
@@ -147,7 +162,8 @@ void TDownloadSink::run(Shared& shared, TDownloadFile& file, const std::string& 
         shared.state.Ready = true;
         shared.tell();
     }
-    TSha256 hash;
+    std::optional<TSha256> hash;
+    hashing([&hash] { hash.emplace(); });
     std::string writing;
     while (true) {
         {
@@ -166,7 +182,7 @@ void TDownloadSink::run(Shared& shared, TDownloadFile& file, const std::string& 
             writing.swap(shared.waiting);
         }
         file.Write(writing);
-        hash.Update(writing);
+        hashing([&] { hash->Update(writing); });
         const std::lock_guard lock(shared.mutex);
         ++shared.state.DiskSteps;
         shared.unwritten -= writing.size();
@@ -176,7 +192,7 @@ void TDownloadSink::run(Shared& shared, TDownloadFile& file, const std::string& 
         }
     }
     file.Close();
-    const std::string digest = hash.HexDigest();
+    const std::string digest = hashing([&hash] { return hash->HexDigest(); });
     {
         const std::lock_guard lock(shared.mutex);
         ++shared.state.DiskSteps;

@@ -40,6 +40,48 @@ if(UPDATE_CHECKER_RELEASE_NOTES MATCHES "(^|;) *(;|$)" OR
     message(FATAL_ERROR "UPDATE_CHECKER_RELEASE_NOTES must be one or more lines of text, "
         "separated by semicolons, not '${UPDATE_CHECKER_RELEASE_NOTES}'")
 endif()
+# The changelog and the metainfo are UTF-8, and an XML reader refuses the whole
+# metainfo for one byte that is not: the notes are refused instead. What is
+# left once every well-formed sequence of two to four bytes is taken out must
+# hold no byte above 127 (overlong forms and surrogates are not well-formed).
+foreach(code IN ITEMS 128 143 144 159 160 191 194 223 224 225 236 237 238 239 240 241 243 244 255)
+    string(ASCII ${code} byte_${code})
+endforeach()
+set(continuation "[${byte_128}-${byte_191}]")
+string(JOIN "|" utf8_sequence
+    "[${byte_194}-${byte_223}]${continuation}"
+    "${byte_224}[${byte_160}-${byte_191}]${continuation}"
+    "[${byte_225}-${byte_236}${byte_238}${byte_239}]${continuation}${continuation}"
+    "${byte_237}[${byte_128}-${byte_159}]${continuation}"
+    "${byte_240}[${byte_144}-${byte_191}]${continuation}${continuation}"
+    "[${byte_241}-${byte_243}]${continuation}${continuation}${continuation}"
+    "${byte_244}[${byte_128}-${byte_143}]${continuation}${continuation}")
+string(REGEX REPLACE "${utf8_sequence}" "" notes_beyond_utf8 "${UPDATE_CHECKER_RELEASE_NOTES}")
+if(notes_beyond_utf8 MATCHES "[${byte_128}-${byte_255}]")
+    message(FATAL_ERROR "UPDATE_CHECKER_RELEASE_NOTES must be UTF-8 text, "
+        "not '${UPDATE_CHECKER_RELEASE_NOTES}'")
+endif()
+
+# The notes' items, as the text between each two semicolons says them. A CMake
+# list would keep a semicolon after a backslash or between brackets in one
+# item ("Reads a[0;Faster]" as one), so each of the three stands for itself in
+# a control character, which the notes cannot hold, until
+# release_note_item(<out> <item>) gives an item of the list back as written.
+string(ASCII 1 note_open_bracket)
+string(ASCII 2 note_close_bracket)
+string(ASCII 3 note_backslash)
+string(REPLACE "[" "${note_open_bracket}" UPDATE_CHECKER_RELEASE_NOTE_ITEMS
+    "${UPDATE_CHECKER_RELEASE_NOTES}")
+string(REPLACE "]" "${note_close_bracket}" UPDATE_CHECKER_RELEASE_NOTE_ITEMS
+    "${UPDATE_CHECKER_RELEASE_NOTE_ITEMS}")
+string(REPLACE "\\" "${note_backslash}" UPDATE_CHECKER_RELEASE_NOTE_ITEMS
+    "${UPDATE_CHECKER_RELEASE_NOTE_ITEMS}")
+function(release_note_item out item)
+    string(REPLACE "${note_open_bracket}" "[" item "${item}")
+    string(REPLACE "${note_close_bracket}" "]" item "${item}")
+    string(REPLACE "${note_backslash}" "\\" item "${item}")
+    set(${out} "${item}" PARENT_SCOPE)
+endfunction()
 
 # The day as Debian's changelog writes it (RFC 5322), its weekday by Sakamoto's
 # method, at noon UTC.

@@ -53,10 +53,12 @@ std::ifstream OpenToRead(const std::filesystem::path& path, const std::string& w
     if (!std::filesystem::is_regular_file(status))
         throw ERefusal(what + " is not a regular file: it is " + kindOf(status.type()));
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::optional<std::ifstream> in = OpenRegularFile(path);
     if (!in)
+        throw ERefusal(what + " is not a regular file: something else took its name");
+    if (!*in)
         throw ERefusal(what + " cannot be read: " + SystemWords());
-    return in;
+    return std::move(*in);
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path,

@@ -21,6 +21,13 @@ std::string TextOf(const std::filesystem::path& path);
 // for a writer.
 std::ifstream OpenToRead(const std::filesystem::path& path, const std::string& what);
 
+// The file under the name, opened to read if it is a regular file as it is
+// opened; nothing when it is not, as when a pipe took the name after it was
+// looked at, which is not waited for. A stream that failed, errno saying
+// why, when it cannot be opened. Each desktop's: unix/publish,
+// windows/publish.
+std::optional<std::ifstream> OpenRegularFile(const std::filesystem::path& path);
+
 // The system's words for why the last call to the C library's files failed
 // (errno), for a reader of a refusal.
 std::string SystemWords();

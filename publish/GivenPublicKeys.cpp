@@ -13,8 +13,11 @@ constexpr std::size_t kMostPublicKeyFileSize = 4096;
 
 // The keys of a file that a --public-key names: minisign's .pub file.
 std::vector<TPublicKey> publicKeyFile(const std::string& name) {
-    const std::string text = ReadFile(PathOf(name), kMostPublicKeyFileSize).value_or("");
-    std::string_view lines = text;
+    // Only a link that leads nowhere stands under a name and reads as no file.
+    const std::optional<std::string> text = ReadFile(PathOf(name), kMostPublicKeyFileSize);
+    if (!text)
+        throw ERefusal(name + " is a link to a file that does not exist");
+    std::string_view lines = *text;
     if (lines.starts_with("\xEF\xBB\xBF"))
         lines.remove_prefix(3);
     const auto takeLine = [&lines] {

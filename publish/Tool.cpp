@@ -289,8 +289,10 @@ int verify(const std::vector<std::string>& words, const TToolServices& services,
 
 } // namespace
 
-int RunTool(const std::vector<std::string>& arguments, const TToolServices& services,
-            std::ostream& out, std::ostream& err) {
+namespace {
+
+int runCommand(const std::vector<std::string>& arguments, const TToolServices& services,
+               std::ostream& out, std::ostream& err) {
     const std::string command = arguments.empty() ? "" : arguments.front();
     try {
         if (arguments.empty())
@@ -315,5 +317,23 @@ int RunTool(const std::vector<std::string>& arguments, const TToolServices& serv
     } catch (const ERefusal& error) {
         err << "update-checker-publish: " << error.what() << "\n";
         return 1;
+    } catch (const std::exception& error) {
+        // What the system cannot give (a SHA-256 its libcrypto is not set up
+        // for, memory) ends the command as a refusal does, in the system's words.
+        err << "update-checker-publish: " << error.what() << "\n";
+        return 1;
     }
+}
+
+} // namespace
+
+int RunTool(const std::vector<std::string>& arguments, const TToolServices& services,
+            std::ostream& out, std::ostream& err) {
+    const int status = runCommand(arguments, services, out, err);
+    // What the tool says is its answer: one lost to a full disk or a closed
+    // output is no success.
+    if (out.flush())
+        return status;
+    err << "update-checker-publish: what it printed could not be written to standard output\n";
+    return status == 0 ? 1 : status;
 }

@@ -43,6 +43,8 @@ inline constexpr int kMinisignInterrupted = -2;
 // 0 when it did what was asked (for verify: when a reader would believe the
 // file and find its section, and verify the download asked for), or printed
 // the usage --help asked for; 1 when it refused or failed, saying why in one
-// line, and 2 for arguments it does not understand, with its usage.
+// line, and 2 for arguments it does not understand, with its usage. What it
+// printed and could not write to `out` (a full disk, a closed output) makes a
+// success 1, and standard error says so.
 int RunTool(const std::vector<std::string>& arguments, const TToolServices& services,
             std::ostream& out, std::ostream& err);

@@ -11,14 +11,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh demo
 demo=build-windows-demo
+# One demo at a time in its folder, as scripts/demo.sh, whose lock Wine's
+# server, which outlives the demo, must not keep either.
+mkdir -p "$demo"
+exec {lock}>>"$demo/lock"
+if ! flock -n "$lock"; then
+    echo "demo-windows.sh: a demo already runs in $demo: end it first" >&2
+    exit 1
+fi
+scripts/install-deps.sh demo
 
 trap 'scripts/serve-sample.sh stop "$demo"' EXIT
-served=$(scripts/serve-sample.sh start "$demo")
+served=$(scripts/serve-sample.sh start "$demo" {lock}>&-)
 mapfile -t settings <<<"$served"
 
 # Wine takes the user's regional settings from LC_ALL. The sample is served on
 # loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.
 unset http_proxy HTTP_PROXY
-LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}"
+LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}" {lock}>&-

@@ -34,11 +34,11 @@ std::optional<TPublicKey> ParsePublicKey(std::string_view line) {
 std::optional<std::vector<TPublicKey>> ParsePublicKeys(std::string_view list) {
     std::vector<TPublicKey> keys;
     while (true) {
-        const std::size_t start = list.find_first_not_of(" \t\n");
+        const std::size_t start = list.find_first_not_of(" \t\r\n");
         if (start == std::string_view::npos)
             return keys;
         list.remove_prefix(start);
-        const std::size_t end = std::min(list.find_first_of(" \t\n"), list.size());
+        const std::size_t end = std::min(list.find_first_of(" \t\r\n"), list.size());
         const auto key = ParsePublicKey(list.substr(0, end));
         if (!key)
             return std::nullopt;

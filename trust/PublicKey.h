@@ -25,5 +25,6 @@ std::string KeyIdText(const TKeyId& keyId);
 // The key of a minisign public-key line ("RW..."); nothing when the line is not one.
 std::optional<TPublicKey> ParsePublicKey(std::string_view line);
 
-// The keys of a list separated by blanks; nothing when any of them is not a key.
+// The keys of a list separated by blanks, a line's end of Windows' (CR LF)
+// among them; nothing when any of them is not a key.
 std::optional<std::vector<TPublicKey>> ParsePublicKeys(std::string_view list);

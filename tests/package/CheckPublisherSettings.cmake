@@ -20,6 +20,17 @@ foreach(notes IN ITEMS "" " " "Faster\nSigned")
     refused("UPDATE_CHECKER_RELEASE_NOTES must be one or more lines of text"
         "-DUPDATE_CHECKER_RELEASE_NOTES=${notes}")
 endforeach()
+# Latin-1's é; the lead byte of a sequence cut short; an overlong "/"; a
+# surrogate; a code point beyond U+10FFFF.
+string(ASCII 233 latin1_e)
+string(ASCII 226 130 cut_short)
+string(ASCII 192 175 overlong)
+string(ASCII 237 160 128 surrogate)
+string(ASCII 244 144 128 128 beyond)
+foreach(bytes IN ITEMS latin1_e cut_short overlong surrogate beyond)
+    refused("UPDATE_CHECKER_RELEASE_NOTES must be UTF-8 text"
+        "-DUPDATE_CHECKER_RELEASE_NOTES=Caf${${bytes}}")
+endforeach()
 # An empty item, which a list of arguments would drop before it reached CMake.
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${SCRATCH}-refused" -DBUILD_TESTING=OFF
     [[-DUPDATE_CHECKER_RELEASE_NOTES=Faster; ;Signed]] OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
@@ -32,15 +43,15 @@ endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${SCRATCH}" -DBUILD_TESTING=OFF
     "-DUPDATE_CHECKER_SECTION=Acme Updater" -DUPDATE_CHECKER_RELEASE_DATE=2028-02-29
-    [[-DUPDATE_CHECKER_RELEASE_NOTES=Checks <faster> & signs;Keeps the user's settings]]
+    [[-DUPDATE_CHECKER_RELEASE_NOTES=Checks <faster> & signs;Keeps the user's settings;Reads a[0;Keeps C:\;Is café] ✓]]
     -DUPDATE_CHECKER_PUBLISHER_TOOL=OFF OUTPUT_QUIET ERROR_VARIABLE error RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "the publisher's build does not configure:\n${error}")
 endif()
 expect(headers/settings/check/BuildSettings.h "kSectionName\\[\\] = \"Acme Updater\";")
 # 29 February 2028 is a Tuesday.
-expect(app/changelog "\n\n  \\* Checks <faster> & signs\n  \\* Keeps the user's settings\n\n -- [^\n]*  Tue, 29 Feb 2028 12:00:00 \\+0000\n$")
-expect(app/com.example.updatechecker.metainfo.xml "<release version=\"1.0.0.0\" date=\"2028-02-29\">\n      <description>\n        <ul>\n          <li>Checks &lt;faster&gt; &amp; signs</li>\n          <li>Keeps the user's settings</li>\n        </ul>")
+expect(app/changelog "\n\n  \\* Checks <faster> & signs\n  \\* Keeps the user's settings\n  \\* Reads a\\[0\n  \\* Keeps C:\\\\\n  \\* Is café\\] ✓\n\n -- [^\n]*  Tue, 29 Feb 2028 12:00:00 \\+0000\n$")
+expect(app/com.example.updatechecker.metainfo.xml "<release version=\"1.0.0.0\" date=\"2028-02-29\">\n      <description>\n        <ul>\n          <li>Checks &lt;faster&gt; &amp; signs</li>\n          <li>Keeps the user's settings</li>\n          <li>Reads a\\[0</li>\n          <li>Keeps C:\\\\</li>\n          <li>Is café\\] ✓</li>\n        </ul>")
 expect(app/update-checker.1 "^\\.TH update-checker 1 \"2028-02-29\"")
 execute_process(COMMAND appstreamcli validate --no-net --pedantic
     "${SCRATCH}/app/com.example.updatechecker.metainfo.xml" OUTPUT_VARIABLE report RESULT_VARIABLE invalid)

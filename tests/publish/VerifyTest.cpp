@@ -217,6 +217,44 @@ TEST_F(PublicKeyFile, IsReadAsItsKey) {
     }
 }
 
+// A .pub file under a link that leads nowhere is named as such, not as a
+// file that is not minisign's.
+TEST_F(PublicKeyFile, UnderALinkToNothingIsSaidToBeMissing) {
+    std::error_code error;
+    fs::create_symlink("moved.pub", folder / "publisher.pub", error);
+    if (error)
+        GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+    const Reading reading =
+        verify({signedFile("complete.txt"), "--public-key", path("publisher.pub")});
+    EXPECT_EQ(reading.status, 1);
+    EXPECT_EQ(reading.err, "update-checker-publish: " + path("publisher.pub") +
+                               " is a link to a file that does not exist\n");
+}
+
+// An output that takes nothing, as /dev/full or a closed standard output.
+class FullOutput : public std::streambuf {
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+};
+
+// What the tool printed and lost is no success: the status says so, and
+// standard error why.
+TEST(Output, ThatCannotBeWrittenFailsTheTool) {
+    const std::vector<std::string> cases[] = {
+        {"--help"},
+        {"verify", signedFile("complete.txt"), "--public-key", publicKey("publisher"), "--address",
+         "https://www.example.com/update.txt"},
+    };
+    for (const auto& arguments : cases) {
+        FullOutput full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(RunTool(arguments, {}, out, err), 1) << arguments[0];
+        EXPECT_EQ(err.str(), "update-checker-publish: what it printed could not be written to "
+                             "standard output\n");
+    }
+}
+
 // Each command's --help prints its usage on the standard output, whatever
 // else it was given; a command's usage error gives the command's usage.
 TEST(Help, SaysHowEachCommandIsUsed) {

@@ -238,6 +238,9 @@ TEST(ParsePublicKeys, ReadsBlankSeparatedKeysAndNothingElse) {
     const std::string key = publicKey();
     EXPECT_EQ(ParsePublicKeys("").value().size(), 0u);
     EXPECT_EQ(ParsePublicKeys(" " + key + "\t" + key + "\n").value().size(), 2u);
+    // A line of a .pub file with Windows' line ends, as a shell's $(...) keeps it.
+    EXPECT_EQ(ParsePublicKeys(key + "\r").value().size(), 1u);
+    EXPECT_EQ(ParsePublicKeys(key + "\r\n" + key + "\r\n").value().size(), 2u);
     EXPECT_FALSE(ParsePublicKeys(key + " RWQ").has_value());
     EXPECT_FALSE(ParsePublicKeys(key.substr(0, 55) + "=").has_value());
     // A signature is base64 too, but no key.

@@ -1,3 +1,4 @@
+#include "publish/Files.h"
 #include "tests/publish/ToolFolder.h"
 #include "tests/support/PublisherSite.h"
 #include "tests/support/RunProgram.h"
@@ -120,6 +121,24 @@ TEST_F(ToolFiles, LeavesNothingWhenTheUserInterruptsMinisign) {
     EXPECT_EQ(read("update.txt"), "[update]\n[/update]\n");
 }
 
+// A libcrypto set up without SHA-256 (an OPENSSL_CONF of the host's that
+// loads no provider of it) cannot hash the release: the tool says so in one
+// line and leaves the file as it was.
+TEST_F(ToolFiles, SaysWhenTheReleaseCannotBeHashed) {
+    put("update.txt", "[update]\n[/update]\n");
+    put("setup.exe", "release");
+    put("openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n"
+                       "[providers]\nnull = null\n[null]\nactivate = 1\n");
+    const ScopedEnvironment configuration("OPENSSL_CONF", path("openssl.cnf"));
+    const ProgramRun run = RunProgram(PUBLISHER_TOOL,
+                                      {"write", "update.txt", "--version", "2.1.0.15", "--url",
+                                       "https://e.com/setup.exe", "--release", "setup.exe"},
+                                      folder);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "update-checker-publish: libcrypto cannot start a SHA-256\n");
+    EXPECT_EQ(read("update.txt"), "[update]\n[/update]\n");
+}
+
 // A name that holds a pipe, a folder or a file the user may not read, given
 // as the release or the public key, is refused at once in one line that says
 // which: a pipe would keep a reader waiting for a writer that never comes.
@@ -167,6 +186,25 @@ TEST_F(ToolFiles, SaysWhyAReleaseOrAKeyCannotBeRead) {
     }
 }
 
+// A pipe that takes a name after the tool looked at it (a release or a key
+// file swapped as the tool reads it) is not waited for, as a link to one is
+// not: only a regular file is opened, and read.
+TEST_F(ToolFiles, OpensOnlyARegularFileAndWaitsForNoPipe) {
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_symlink("pipe", folder / "link");
+    put("setup.exe", "release");
+    EXPECT_FALSE(OpenRegularFile(folder / "pipe").has_value());
+    EXPECT_FALSE(OpenRegularFile(folder / "link").has_value());
+    std::optional<std::ifstream> release = OpenRegularFile(folder / "setup.exe");
+    ASSERT_TRUE(release.has_value());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*release), {}), "release");
+    errno = 0;
+    const std::optional<std::ifstream> missing = OpenRegularFile(folder / "missing.exe");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_FALSE(*missing);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 // A publisher publishes a release, then verifies its download from the
 // server: the release as published is verified, and each fault of the
 // release or its address is found, as a program's download finds it.
@@ -182,6 +220,32 @@ TEST_F(ToolFiles, VerifiesTheDownloadOfWhatItPublished) {
     }
     for (const std::string& wrong : VerifyDownloads(PUBLISHER_TOOL, folder, published, server))
         ADD_FAILURE() << wrong;
+}
+
+// A libcrypto set up without SHA-256 cannot hash the download: the reader's
+// log says so, not that the disk failed.
+TEST_F(ToolFiles, SaysWhenTheDownloadCannotBeHashed) {
+    const ProxyFreeEnvironment environment;
+    const ScopedEnvironment minisign("MINISIGN", MINISIGN_PROGRAM);
+    ScriptedServer server(ServingFolder(folder));
+    PublishedRelease published;
+    try {
+        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
+    } catch (const std::runtime_error& error) {
+        FAIL() << error.what();
+    }
+    put("openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n"
+                       "[providers]\nnull = null\n[null]\nactivate = 1\n");
+    const ScopedEnvironment configuration("OPENSSL_CONF", path("openssl.cnf"));
+    const ProgramRun run = RunProgram(
+        PUBLISHER_TOOL, {"verify", server.url(), "--public-key", published.publicKey, "--download"},
+        folder);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("download: libcrypto cannot start a SHA-256\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  Download Failed\n  Reason: the download could not be hashed\n"),
+              std::string::npos)
+        << run.out;
 }
 
 } // namespace
