@@ -80,7 +80,8 @@ int runInBackground(int argc, char** argv, const TCommandLine& command) {
                                      FormInBackground window(Form1);
                                      DesktopNotifier notifier;
                                      EventLoopTimer timer;
-                                     TBackgroundCheck check(settings, window, notifier, timer);
+                                     TBackgroundCheck check(settings, Form1, window, notifier,
+                                                            timer);
                                      return check.Run(SecondsSinceEpoch()) ? application.exec() : 0;
                                  })
         .value_or(1);

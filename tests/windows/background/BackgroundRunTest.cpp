@@ -28,7 +28,7 @@ protected:
         fs::create_directories(folder);
         form.PublisherKeys = ParsePublicKeys(signedrelease::PublicKey()).value();
         form.InfoFileURL = nginxUrl("/signed/update.txt");
-        form.DownloadTimeOut.stall = kDownloadStall;
+        form.DownloadTimeOut.Stall = kDownloadStall;
     }
     void TearDown() override { fs::remove_all(folder); }
 
