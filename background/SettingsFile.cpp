@@ -1,7 +1,7 @@
 #include "background/SettingsFile.h"
 
+#include "background/SkippedVersion.h"
 #include "convert/Ascii.h"
-#include "convert/ConvertError.h"
 
 #include <charconv>
 #include <string_view>
@@ -123,14 +123,9 @@ std::optional<TFileVersion> TSettingsFile::SkippedVersion() const {
     const std::optional<std::string> value = Value(kSkippedVersion);
     if (!value)
         return std::nullopt;
-    TFileVersion version;
-    try {
-        if (!value->empty()) {
-            StrToVersion(*value, version);
-            return version;
-        }
-    } catch (const EConvertError&) {
-    }
+    std::string why;
+    if (const std::optional<TFileVersion> version = ReadSkippedVersion(*value, why))
+        return version;
     Warn(std::string("The setting ") + kSkippedVersion + " is not a version, but '" + *value +
          "': no version is skipped");
     return std::nullopt;

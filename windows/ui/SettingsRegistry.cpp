@@ -1,7 +1,7 @@
 #include "windows/ui/SettingsRegistry.h"
 
+#include "background/SkippedVersion.h"
 #include "check/BuildSettings.h"
-#include "convert/ConvertError.h"
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
 #include "windows/Text.h"
@@ -77,16 +77,8 @@ std::optional<TFileVersion> SettingsRegistry::SkippedVersion() const {
     DWORD size = sizeof text;
     if (!read(key_, kSkippedVersion, RRF_RT_REG_SZ, text, size))
         return std::nullopt;
-    const std::string written = Narrow(text);
-    TFileVersion version;
-    // An empty text would leave 0.0.0.0, which skips nothing.
-    std::string why = written.empty() ? "it is empty" : "";
-    try {
-        StrToVersion(written, version);
-    } catch (const EConvertError& error) {
-        why = error.what();
-    }
-    if (why.empty())
+    std::string why;
+    if (const std::optional<TFileVersion> version = ReadSkippedVersion(Narrow(text), why))
         return version;
     WriteDiagnostic("The setting SkippedVersion in HKEY_CURRENT_USER\\" + Narrow(key_) +
                     " is not a version: " + why);
