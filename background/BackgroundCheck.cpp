@@ -1,8 +1,8 @@
 #include "background/BackgroundCheck.h"
 
-TBackgroundCheck::TBackgroundCheck(TUserSettings& settings, TBackgroundWindow& window,
-                                   TNotifier& notifier, TTimer& timer)
-    : settings_(settings), window_(window), notifier_(notifier), timer_(timer) {}
+TBackgroundCheck::TBackgroundCheck(TUserSettings& settings, TBuiltInCheck& check,
+                                   TBackgroundWindow& window, TNotifier& notifier, TTimer& timer)
+    : settings_(settings), check_(check), window_(window), notifier_(notifier), timer_(timer) {}
 
 std::optional<std::string> TBackgroundCheck::WhyNotNow(TUserSettings& settings, TCheckLock& lock,
                                                        std::int64_t now) {
@@ -36,10 +36,10 @@ bool TBackgroundCheck::Run(std::int64_t now) {
 }
 
 bool TBackgroundCheck::Try() {
-    const TCheckOutcome outcome = window_.CheckBuiltInAddress();
+    const TCheckOutcome outcome = check_.CheckBuiltInAddress();
     ++tries_;
     if (outcome == TCheckOutcome::Failed) {
-        if (const auto wait = RetryWait(window_.TransferFailure(), tries_)) {
+        if (const auto wait = RetryWait(check_.TransferFailure(), tries_)) {
             window_.Explain("The server could not be reached: the automatic check is tried again "
                             "in " +
                             std::to_string(wait->count()) + " seconds");
@@ -63,7 +63,7 @@ bool TBackgroundCheck::TryAgain() {
 }
 
 bool TBackgroundCheck::Decide(TCheckOutcome outcome) {
-    const TUpdateInfo& found = window_.FoundRelease();
+    const TUpdateInfo& found = check_.FoundRelease();
     const TBackgroundDecision decision =
         DecideAfterCheck(outcome, found.Version, settings_.SkippedVersion());
     bool kept = true;
@@ -86,7 +86,7 @@ bool TBackgroundCheck::Decide(TCheckOutcome outcome) {
         return false;
     }
     waiting_ = true;
-    if (!notifier_.Show(NewVersionNotification(found, window_.DateSettings()), *this)) {
+    if (!notifier_.Show(NewVersionNotification(found, check_.DateFormat()), *this)) {
         window_.Explain("No notification service answered: the window is shown instead");
         ShowChosen();
         return true;
@@ -119,7 +119,7 @@ void TBackgroundCheck::SkipChosen() {
     if (!Answer())
         return;
     try {
-        settings_.SetSkippedVersion(window_.FoundRelease().Version);
+        settings_.SetSkippedVersion(check_.FoundRelease().Version);
     } catch (const ESettingsError& error) {
         window_.Explain(std::string("The skipped version could not be kept: ") + error.what());
     }

@@ -4,6 +4,7 @@
 #include "background/CheckLock.h"
 #include "background/Notifier.h"
 #include "background/UserSettings.h"
+#include "check/BuiltInCheck.h"
 #include "check/CheckOutcome.h"
 #include "check/Timer.h"
 #include "convert/ShortDate.h"
@@ -14,22 +15,11 @@
 #include <optional>
 #include <string>
 
-// What a background check needs of the desktop's window, which each desktop
-// implements over its own: the check runs in the window's object, not shown,
-// so that "Show" shows the window in the state the check left.
+// What a background check needs of the desktop that is the desktop's own:
+// the window the check ran in, not shown, so that "Show" shows it in the
+// state the check left; the program's end; and its standard error.
 class TBackgroundWindow {
 public:
-    // Runs the window's check of its built-in address, the window not shown,
-    // exactly as "Check Version" runs it; the window keeps its fields, its log
-    // and its download button as the check left them.
-    virtual TCheckOutcome CheckBuiltInAddress() = 0;
-    // Why the last check's transfer ended without a whole response; None when
-    // it got one, whatever it said.
-    virtual THTTPFailure TransferFailure() const = 0;
-    // The release the check found (its NewInfo).
-    virtual const TUpdateInfo& FoundRelease() const = 0;
-    // The user's short date format.
-    virtual TDateSettings DateSettings() const = 0;
     virtual void ShowWindow() = 0;
     // Ends the program's event loop, and the program with exit status 0.
     virtual void EndProgram() = 0;
@@ -41,7 +31,8 @@ protected:
     ~TBackgroundWindow() = default;
 };
 
-// A start at log-in (--background): when a check is due, the window's check,
+// A start at log-in (--background): when a check is due, the update check of
+// the built-in address, in the window's object,
 // tried again while the server cannot be reached (kRetryWaits), then a
 // notification of a newer version the user has not skipped, or silence. The
 // program ends when the notification is answered, closed, or has waited
@@ -51,8 +42,8 @@ protected:
 // either.
 class TBackgroundCheck : private TNotifier::TListener {
 public:
-    TBackgroundCheck(TUserSettings& settings, TBackgroundWindow& window, TNotifier& notifier,
-                     TTimer& timer);
+    TBackgroundCheck(TUserSettings& settings, TBuiltInCheck& check, TBackgroundWindow& window,
+                     TNotifier& notifier, TTimer& timer);
 
     // Before anything else of the program is made: why no check is made now,
     // or nothing when one is due (DecideAtStart). With automatic checks on, it
@@ -83,6 +74,7 @@ private:
     bool Answer();
 
     TUserSettings& settings_;
+    TBuiltInCheck& check_;
     TBackgroundWindow& window_;
     TNotifier& notifier_;
     TTimer& timer_;

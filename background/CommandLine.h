@@ -1,10 +1,10 @@
 #pragma once
 
 #include "check/CheckOutcome.h"
+#include "convert/UsageError.h"
 #include "version/FileVersion.h"
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,12 +43,6 @@ struct TToolkitOptions {
 
 // What the start-up registration starts the program with.
 inline constexpr char kBackgroundOption[] = "--background";
-
-// Raised, saying why, for arguments the program does not take.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Reads the program's arguments, its own name left out. Each option stands at
 // most once, in any order; --help and --version answer at once, whatever

@@ -2,22 +2,18 @@
 
 #include "background/CommandLine.h"
 
-int TCommandLineCheck::Run(const std::optional<std::string>& address) {
-    address_ = address.value_or(InfoFileURL);
-    Button1Click();
-    if (logLost_) {
-        ReportFailure("The log could not be written to standard output: " + *logLost_);
+void TCommandLineLog::LogNotWritten(const std::string& why) {
+    if (!lost_)
+        lost_ = why;
+}
+
+int RunCommandLineCheck(TUpdateCheck& check, TCommandLineLog& log,
+                        const std::optional<std::string>& address) {
+    check.CheckAddress(address.value_or(check.InfoFileURL));
+    log.WriteLog();
+    if (log.Lost()) {
+        log.ReportFailure("The log could not be written to standard output: " + *log.Lost());
         return ExitStatus::CheckFailed;
     }
-    return ExitStatusOf(LastOutcome());
-}
-
-void TCommandLineCheck::LogNotWritten(const std::string& why) {
-    if (!logLost_)
-        logLost_ = why;
-}
-
-std::unique_ptr<TDownloadFile> TCommandLineCheck::NewDownloadFile(const TWebAddress&) {
-    throw EDownloadError(TFileFailure::FolderMissing,
-                         "a check from the command line downloads nothing");
+    return ExitStatusOf(check.LastOutcome());
 }

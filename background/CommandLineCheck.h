@@ -1,45 +1,38 @@
 #pragma once
 
+#include "check/CheckLog.h"
 #include "check/UpdateCheck.h"
 
 #include <optional>
 #include <string>
 
-// One check without a window (--check): the window's check, of the built-in
-// address or the one given, its log lines written out as the window's log would
-// show them. Each desktop derives from it and supplies where the lines go, its
-// engine, its timer, the event loop the check waits in, the user's date format
-// and the record of accepted signatures, as its window does.
-class TCommandLineCheck : public TUpdateCheck {
+// The log of a check without a window (--check): the window's log lines,
+// written out as the window's log would show them, where each desktop writes
+// them; nothing to clear.
+class TCommandLineLog : public TCheckLog {
 public:
-    // Checks the address, or the built-in one when none is given, and gives
-    // the exit status of the outcome (ExitStatusOf), or CheckFailed when the
-    // log could not be written: a script that reads the log would read less
-    // than the check found.
-    int Run(const std::optional<std::string>& address);
+    void ClearLog() override {}
+    // Writes out the lines not written yet, for a log that keeps them a
+    // while; the check calls it when it ends.
+    virtual void WriteLog() {}
+    // Why the log could not be written, the first reason; nothing while it could.
+    const std::optional<std::string>& Lost() const { return lost_; }
 
 protected:
-    using TUpdateCheck::TUpdateCheck;
-
+    ~TCommandLineLog() = default;
     // The desktop could not write the log, and why: the check goes on to its
-    // end, and then says so (ReportFailure) and fails. The first reason is kept.
+    // end, and then says so and fails. The first reason is kept.
     void LogNotWritten(const std::string& why);
     // Whether LogNotWritten was called; nothing more of the log need be tried.
-    bool LogLost() const { return logLost_.has_value(); }
+    bool LogLost() const { return lost_.has_value(); }
 
 private:
-    // No window: no fields, no download and nothing to open.
-    void ClearLog() override {}
-    std::string InfoFileAddress() const override { return address_; }
-    std::string DownloadFieldText() const override { return {}; }
-    void OpenAddress(const std::string&) override {}
-    void ShowNewRelease(const std::string&, const std::string&, const std::string&) override {}
-    void SetCheckRunning(bool) override {}
-    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress&) override;
-    void ShowDownloadProgress(const std::string&, std::uint64_t, std::uint64_t) override {}
-    void HideDownloadProgress() override {}
-    void OpenFile(const std::string&) override {}
-
-    std::string address_;
-    std::optional<std::string> logLost_;
+    std::optional<std::string> lost_;
 };
+
+// One check without a window (--check): the check, of the built-in address or
+// the one given, into the log; the exit status of its outcome (ExitStatusOf),
+// or CheckFailed when the log could not be written: a script that reads the
+// log would read less than the check found.
+int RunCommandLineCheck(TUpdateCheck& check, TCommandLineLog& log,
+                        const std::optional<std::string>& address);

@@ -33,3 +33,12 @@ TConsent::TChange TConsent::Change(bool on) {
     }
     return {Given(), failure};
 }
+
+bool AutomaticChecksClicked(TConsent& consent, bool wanted, TUpdateCheck& check) {
+    const TConsent::TChange change = consent.Change(wanted);
+    if (change.Failure) {
+        check.AppendToLog(kConsentNotChangedLine);
+        check.AppendFailure(*change.Failure);
+    }
+    return change.Given;
+}

@@ -2,6 +2,7 @@
 
 #include "background/StartupRegistration.h"
 #include "background/UserSettings.h"
+#include "check/UpdateCheck.h"
 
 #include <optional>
 #include <string>
@@ -37,3 +38,8 @@ private:
     TUserSettings& settings_;
     TStartupRegistration& registration_;
 };
+
+// The window's box "Check for new versions automatically" clicked, to be
+// `wanted`: the consent changes, or the check's log says it did not and why
+// goes to the program's output. The box then shows what this returns.
+bool AutomaticChecksClicked(TConsent& consent, bool wanted, TUpdateCheck& check);

@@ -7,12 +7,16 @@ TDownload::TDownload(THTTPEngine& engine, TTimer& timer, TTimer& diskTimer, TWak
 
 void TDownload::Start(const TWebAddress& address, const TReleaseFile& expected,
                       std::unique_ptr<TDownloadFile> file, const std::string& name,
-                      const TimeOuts& timeOuts, TListener& listener) {
+                      const THTTPTransfer::TLimits& limits, TListener& listener) {
     sink_.reset();
     listener_ = &listener;
     address_ = address;
     expected_ = expected;
-    timeOuts_ = timeOuts;
+    limits_ = limits;
+    // No limit on the whole: a long download takes its time. One byte more
+    // than the publisher's size is one too many.
+    limits_.Total.reset();
+    limits_.MaxBodySize = expected.Size;
     started_ = false;
     held_ = false;
     finishing_ = false;
@@ -112,12 +116,7 @@ void TDownload::sinkWoke() {
         return fail(*state.Failure);
     if (!started_ && state.Ready) {
         started_ = true;
-        THTTPTransfer::TLimits limits;
-        limits.Connect = timeOuts_.connect;
-        limits.Stall = timeOuts_.stall;
-        // One byte more than the publisher's size is one too many.
-        limits.MaxBodySize = expected_.Size;
-        transfer_.Start(address_, limits, *this);
+        transfer_.Start(address_, limits_, *this);
     }
     if (held_ && state.Room) {
         held_ = false;
@@ -155,7 +154,7 @@ void TDownload::watchTheDisk() {
     if (std::exchange(diskWatched_, true))
         return;
     diskSteps_ = sink_->State().DiskSteps;
-    diskTimer_.Start(timeOuts_.stall, [this] { diskTimeIsUp(); });
+    diskTimer_.Start(limits_.Stall, [this] { diskTimeIsUp(); });
 }
 
 void TDownload::diskTimeIsUp() {
@@ -163,7 +162,7 @@ void TDownload::diskTimeIsUp() {
     if (sink_->State().DiskSteps == diskSteps_)
         return fail(EDownloadError(TFileFailure::DiskTooSlow,
                                    "the disk did nothing for " +
-                                       std::to_string(timeOuts_.stall.count()) + " ms"));
+                                       std::to_string(limits_.Stall.count()) + " ms"));
     watchTheDisk();
 }
 

@@ -43,13 +43,6 @@ public:
         ~TListener() = default;
     };
 
-    struct TimeOuts {
-        std::chrono::milliseconds connect = THTTPTransfer::kConnectLimit;
-        // Less than one byte a second for this long ends the download, and
-        // so does a disk that does nothing for this long.
-        std::chrono::milliseconds stall = THTTPTransfer::kStallPeriod;
-    };
-
     TDownload(THTTPEngine& engine, TTimer& timer, TTimer& diskTimer, TWakeMaker newWake);
 
     // Starts the download of `address`, which the release file `expected`
@@ -57,7 +50,7 @@ public:
     // The listener hears of it from the event loop.
     void Start(const TWebAddress& address, const TReleaseFile& expected,
                std::unique_ptr<TDownloadFile> file, const std::string& name,
-               const TimeOuts& timeOuts, TListener& listener);
+               const THTTPTransfer::TLimits& limits, TListener& listener);
     // Ends a running download at once, even while its disk is stuck; the
     // listener hears DownloadEnded(Cancelled) before this returns.
     void Cancel();
@@ -93,7 +86,7 @@ private:
     TListener* listener_ = nullptr;
     TWebAddress address_;
     TReleaseFile expected_;
-    TimeOuts timeOuts_;
+    THTTPTransfer::TLimits limits_;
     // Each download has a wake of its own, which goes after its sink.
     std::unique_ptr<TWake> wake_;
     std::unique_ptr<TDownloadSink> sink_;

@@ -21,9 +21,7 @@ void TNMHTTP::Get(const std::string& url) {
     }
     failure_ = THTTPFailure::None;
     ended_ = false;
-    transfer_.Start(address_,
-                    {TimeOut.connect, TimeOut.stall, TimeOut.total, std::uint64_t{kMaxBodySize}},
-                    *this);
+    transfer_.Start(address_, TimeOut, *this);
     while (!ended_) {
         wait_.WaitForTransfer();
         // The wait also ends when the application quits.

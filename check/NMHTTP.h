@@ -22,16 +22,13 @@ public:
     // At 2 and above, OnStatus reports a completed transaction.
     int ReportLevel = 0;
 
-    struct TimeOuts {
-        std::chrono::milliseconds connect = THTTPTransfer::kConnectLimit;
-        // Less than one byte a second for this long ends the GET.
-        std::chrono::milliseconds stall = THTTPTransfer::kStallPeriod;
-        // The whole GET, redirects included, so that a trickle ends too.
-        std::chrono::milliseconds total{60'000};
-    };
-    TimeOuts TimeOut;
-
     static constexpr std::size_t kMaxBodySize = 1 << 20;
+
+    // Less than one byte a second for the stall period ends the GET, and so
+    // does the whole GET, redirects included, taking longer than its total,
+    // so that a trickle ends too.
+    THTTPTransfer::TLimits TimeOut{.Total = std::chrono::milliseconds{60'000},
+                                   .MaxBodySize = kMaxBodySize};
 
     std::function<void()> OnHostResolved;
     std::function<void()> OnConnect;

@@ -6,11 +6,7 @@
 #include "check/HashAuthority.h"
 #include "convert/DateTime.h"
 
-#include <chrono>
-
 namespace {
-
-constexpr std::chrono::milliseconds kProgressPeriod{100};
 
 // Runs its function when it goes out of scope, however the scope is left.
 template <typename Function> class AtScopeExit {
@@ -26,12 +22,14 @@ private:
 
 } // namespace
 
-TUpdateCheck::TUpdateCheck(const TEngineMaker& newEngine, const TTimerMaker& newTimer,
-                           const TWakeMaker& newWake)
-    : engine_(newEngine()), timer_(newTimer()), downloadEngine_(newEngine()),
-      downloadTimer_(newTimer()), diskTimer_(newTimer()), progressTimer_(newTimer()),
-      NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, static_cast<TTransferWait&>(*this))),
-      download_(*downloadEngine_, *downloadTimer_, *diskTimer_, newWake) {
+TUpdateCheck::TUpdateCheck(const TCheckParts& parts)
+    : engine_(parts.NewEngine()), timer_(parts.NewTimer()),
+      NMHTTP1(std::make_unique<TNMHTTP>(*engine_, *timer_, parts.Wait)), log_(parts.Log),
+      dates_(parts.Dates), signatures_(parts.Signatures), release_(parts.Release),
+      downloadView_(parts.Download) {
+    if (downloadView_)
+        download_ = std::make_unique<TUpdateDownload>(log_, *downloadView_, parts.NewEngine,
+                                                      parts.NewTimer, parts.NewWake);
     NMHTTP1->OnHostResolved = [this] { NMHTTP1HostResolved(); };
     NMHTTP1->OnConnect = [this] { NMHTTP1Connect(); };
     NMHTTP1->OnStatus = [this](const std::string& status) { NMHTTP1Status(status); };
@@ -47,6 +45,10 @@ std::string TUpdateCheck::AboutText() {
            "\nURL    : " + BuildSettings::kWebAddress;
 }
 
+std::string TUpdateCheck::WindowTitle() {
+    return std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName;
+}
+
 void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localDate) {
     SectionName = BuildSettings::kSectionName;
     LocalVersion = localVersion;
@@ -57,43 +59,72 @@ void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localD
     SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
 }
 
+void TUpdateCheck::FormShow() {
+    if (release_)
+        release_->ShowProgram(VersionToStr(LocalVersion), DateToStr(LocalDate, DateFormat()),
+                              InfoFileURL);
+}
+
 void TUpdateCheck::FormClosing() {
     closing_ = true;
     NMHTTP1->Abort();
-    download_.Cancel();
+    if (download_)
+        download_->Close();
 }
 
 void TUpdateCheck::Button1Click() {
+    // The field is read once the check may start, as it always was.
+    if (checking_ || closing_)
+        return;
+    CheckAddress(release_ ? release_->InfoFileAddress() : InfoFileURL);
+}
+
+void TUpdateCheck::CheckAddress(const std::string& address) {
     // The check waits in the event loop, where nothing may start a second one.
     if (checking_ || closing_)
         return;
     checking_ = true;
-    SetCheckRunning(true);
+    if (release_)
+        release_->SetCheckRunning(true);
     const AtScopeExit done([this] {
         checking_ = false;
-        if (!closing_)
-            SetCheckRunning(false);
+        if (!closing_ && release_)
+            release_->SetCheckRunning(false);
     });
     try {
-        Check();
+        Check(address);
     } catch (const std::exception& error) {
         if (!closing_)
-            ReportFailure(std::string("The update check failed: ") + error.what());
+            log_.ReportFailure(std::string("The update check failed: ") + error.what());
         ShowSuggestion(false);
     } catch (...) {
         if (!closing_)
-            ReportFailure("The update check failed: an error of no known kind");
+            log_.ReportFailure("The update check failed: an error of no known kind");
         ShowSuggestion(false);
     }
 }
 
-void TUpdateCheck::Check() {
-    ClearLog();
+TCheckOutcome TUpdateCheck::CheckBuiltInAddress() {
+    FormShow();
+    CheckAddress(InfoFileURL);
+    return outcome_;
+}
+
+THTTPFailure TUpdateCheck::TransferFailure() const {
+    return NMHTTP1->Failure();
+}
+
+TDateSettings TUpdateCheck::DateFormat() const {
+    return dates_.DateSettings();
+}
+
+void TUpdateCheck::Check(const std::string& url) {
+    log_.ClearLog();
     AppendToLog("Begin Update ...");
     NMHTTP1->InputFileMode = false;
     NMHTTP1->OutputFileMode = false;
     NMHTTP1->ReportLevel = 2;
-    NMHTTP1->Get(InfoFileAddress());
+    NMHTTP1->Get(url);
     AppendToLog("");
     AppendToLog("Begin Analyse ...");
     // The record of accepted signatures keeps the address as it is shown.
@@ -103,28 +134,28 @@ void TUpdateCheck::Check() {
         VerifySignature(address.FileName(), record, NMHTTP1->Body());
     const bool believed = !verified || verified->Verdict == TSignatureVerdict::Verified;
     if (believed && ParseUpdateInfo(verified ? verified->Content : NMHTTP1->Body(), NewInfo)) {
-        if (!closing_)
-            ShowNewRelease(VersionToStr(NewInfo.Version), NewInfo.URL,
-                           DateToStr(NewInfo.Date, DateSettings()));
+        if (!closing_ && release_)
+            release_->ShowNewRelease(VersionToStr(NewInfo.Version), NewInfo.URL,
+                                     DateToStr(NewInfo.Date, DateFormat()));
         AppendToLog("Analyse Success");
         hashAuthority_ = HashAuthority(verified.has_value(), address);
         if (verified && verified->NewerThanAccepted)
-            AcceptSignature(record, *verified->Timestamp);
+            signatures_.AcceptSignature(record, *verified->Timestamp);
         ShowSuggestion(true);
     } else {
         if (believed)
             AppendToLog("Can't Find Information");
         AppendToLog("Analyse Failed");
         if (!closing_)
-            ReportFailure("The update check failed: " + WhyNothingFound(verified));
+            log_.ReportFailure("The update check failed: " + WhyNothingFound(verified));
         ShowSuggestion(false);
     }
 }
 
 void TUpdateCheck::SpeedButton1Click() {
-    if (closing_)
+    if (closing_ || !downloadView_)
         return;
-    const std::string text = DownloadFieldText();
+    const std::string text = downloadView_->DownloadFieldText();
     if (text.empty()) {
         AppendToLog("Download Address Not Opened");
         AppendToLog("Reason: the \"Program Update URL\" field is empty");
@@ -143,107 +174,27 @@ void TUpdateCheck::SpeedButton1Click() {
     // The browser is to get the address the log would show, not another that
     // the opener reads in it.
     const std::string handed = address->TextWithFragment();
-    if (OpenersReading(handed) != handed) {
+    if (downloadView_->OpenersReading(handed) != handed) {
         AppendToLog("Download Address Not Opened");
         return;
     }
-    OpenAddress(handed);
+    downloadView_->OpenAddress(handed);
 }
 
 void TUpdateCheck::StartDownload(const TWebAddress& address) {
-    if (download_.Running())
+    if (download_->Running())
         return;
-    AppendToLog("Begin Download ...");
-    whyNotOpened_ = WhyNotOpened(hashAuthority_, address);
-    downloadName_ = SafeFileName(address.FileName());
-    std::unique_ptr<TDownloadFile> file;
-    try {
-        file = NewDownloadFile(address);
-    } catch (const EDownloadError& error) {
-        ReportFailure(std::string("The download failed: ") + error.what());
-        AppendToLog("Download Failed");
-        AppendToLog(ReasonLine(error.Kind));
-        return;
-    }
-    received_ = 0;
-    total_ = NewInfo.File->Size;
-    ShowLatestProgress();
-    download_.Start(address, *NewInfo.File, std::move(file), downloadName_, DownloadTimeOut, *this);
+    download_->Start(address, *NewInfo.File, SafeFileName(address.FileName()),
+                     WhyNotOpened(hashAuthority_, address), DownloadTimeOut);
 }
 
 void TUpdateCheck::CancelDownload() {
-    download_.Cancel();
+    if (download_)
+        download_->Cancel();
 }
 
-void TUpdateCheck::DownloadRedirected(const TWebAddress& to) {
-    AppendToLog("Redirected to " + to.Shown());
-}
-
-void TUpdateCheck::DownloadProgress(std::uint64_t received, std::uint64_t total) {
-    if (closing_)
-        return;
-    received_ = received;
-    total_ = total;
-    if (progressHeld_)
-        progressWaiting_ = true;
-    else
-        ShowLatestProgress();
-}
-
-// The window is drawn at most ten times a second, not at each piece: drawing
-// it so often would cost a fast download more time than its transfer. What
-// came meanwhile is shown when the period ends, so that a download that
-// pauses shows all it has.
-void TUpdateCheck::ShowLatestProgress() {
-    ShowDownloadProgress(downloadName_, received_, total_);
-    progressHeld_ = true;
-    progressWaiting_ = false;
-    progressTimer_->Start(kProgressPeriod, [this] {
-        progressHeld_ = false;
-        if (progressWaiting_ && !closing_)
-            ShowLatestProgress();
-    });
-}
-
-void TUpdateCheck::DownloadEnded(TDownload::TOutcome outcome) {
-    progressTimer_->Stop();
-    progressHeld_ = false;
-    if (closing_)
-        return;
-    HideDownloadProgress();
-    switch (outcome) {
-    case TDownload::TOutcome::Verified:
-        // The path would show, and open, whatever took the file's place.
-        if (!download_.StillAtPath()) {
-            ReportFailure("The download was not opened: " + download_.Path() +
-                          " is no longer the file downloaded");
-            AppendToLog("Download Complete");
-            AppendToLog("Not Opened: the downloads folder changed during the download");
-            return;
-        }
-        if (whyNotOpened_) {
-            AppendToLog("Download Complete");
-            AppendToLog("File:" + download_.Path());
-            AppendToLog(*whyNotOpened_);
-            return;
-        }
-        AppendToLog("Download Verified");
-        AppendToLog("File:" + download_.Path());
-        OpenFile(download_.Path());
-        return;
-    case TDownload::TOutcome::NotVerified:
-        ReportFailure("The download was not verified: " + download_.Why());
-        AppendToLog("Download Not Verified");
-        return;
-    case TDownload::TOutcome::Cancelled:
-        AppendToLog("Download Cancelled");
-        return;
-    case TDownload::TOutcome::Failed:
-        ReportFailure("The download failed: " + download_.Why());
-        AppendToLog("Download Failed");
-        AppendToLog(ReasonLine(*download_.Failure()));
-        return;
-    }
+bool TUpdateCheck::Downloading() const {
+    return download_ && download_->Running();
 }
 
 // An error page is the first reason, whatever else it lacks: its signature or
@@ -263,14 +214,14 @@ std::optional<TVerifiedFile> TUpdateCheck::VerifySignature(const std::string& fi
     if (PublisherKeys.empty())
         return std::nullopt;
     const TSignaturePolicy policy{PublisherKeys, fileName, SecondsSinceEpoch(),
-                                  NewestSignature(record), SignatureMaxAgeDays};
+                                  signatures_.NewestSignature(record), SignatureMaxAgeDays};
     const TVerifiedFile verified = VerifySignedFile(file, policy);
     AppendToLog(VerdictLine(verified.Verdict));
     return verified;
 }
 
 bool TUpdateCheck::ParseUpdateInfo(std::string_view Text, TUpdateInfo& Info) {
-    const auto lines = ParseUpdateInfoText(Text, SectionName, DateSettings(), Info);
+    const auto lines = ParseUpdateInfoText(Text, SectionName, DateFormat(), Info);
     if (!lines)
         return false;
     for (const std::string& line : *lines)
@@ -296,7 +247,11 @@ void TUpdateCheck::ShowSuggestion(bool Success) {
 
 void TUpdateCheck::AppendToLog(const std::string& line) {
     if (!closing_)
-        Log(line);
+        log_.Log(line);
+}
+
+void TUpdateCheck::AppendFailure(const std::string& line) {
+    log_.ReportFailure(line);
 }
 
 void TUpdateCheck::NMHTTP1HostResolved() {

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "convert/UsageError.h"
+
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// Raised for arguments the tool does not understand.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A command's arguments: its words, its options "--name VALUE", each given
 // at most once unless the command says it may be repeated, and its flags

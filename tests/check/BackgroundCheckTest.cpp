@@ -53,7 +53,7 @@ private:
 };
 
 // A window whose check decides what the test says, and finds 9.2.0.1.
-class ScriptedWindow : public TBackgroundWindow {
+class ScriptedWindow : public TBuiltInCheck, public TBackgroundWindow {
 public:
     TCheckOutcome CheckBuiltInAddress() override {
         ++checks;
@@ -66,7 +66,7 @@ public:
     }
     THTTPFailure TransferFailure() const override { return lastFailure; }
     const TUpdateInfo& FoundRelease() const override { return found; }
-    TDateSettings DateSettings() const override {
+    TDateSettings DateFormat() const override {
         return {TShortDateFormat::FromPattern("dd/MM/yyyy").value(), 2026};
     }
     void ShowWindow() override { ++shown; }
@@ -152,7 +152,7 @@ struct Start {
     ScriptedWindow window;
     RecordingNotifier notifier;
     ManualTimer timer;
-    TBackgroundCheck run{settings, window, notifier, timer};
+    TBackgroundCheck run{settings, window, window, notifier, timer};
 
     // Whether the program goes on in its event loop.
     bool Run() {

@@ -29,8 +29,8 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
     const CheckCase hostile = hostileunderwine::UnderWine(GetParam());
     const CheckScenario servers = hostile.servers();
     CheckUnderTest check;
-    check.NMHTTP1->TimeOut.stall = 1s;
-    check.NMHTTP1->TimeOut.total = 3s;
+    check.http().TimeOut.Stall = 1s;
+    check.http().TimeOut.Total = 3s;
     check.address = servers.address;
 
     LoopWatch::lastTick = steady_clock::now();
@@ -42,7 +42,7 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
     KillTimer(nullptr, ticker);
 
     EXPECT_EQ(check.log, LogOfCase(hostile, servers.address));
-    EXPECT_STREQ(FailureName(check.NMHTTP1->Failure()), FailureName(hostile.failure));
+    EXPECT_STREQ(FailureName(check.http().Failure()), FailureName(hostile.failure));
     // Wine's libraries (its TLS above all) load slowly on a busy machine: a
     // second more than on Linux.
     EXPECT_LT(elapsed.count(), hostile.seconds * 1000 + 1000);

@@ -11,7 +11,7 @@ set(tool_files bin/${NAME}-publish share/man/man1/${NAME}-publish.1.gz)
 if(NOT PUBLISHER_TOOL)
     set(tool_files)
 endif()
-foreach(file IN ITEMS bin/${NAME} ${MODULE} ${tool_files} share/applications/${APP_ID}.desktop
+foreach(file IN ITEMS bin/${NAME} ${MODULE} ${CONSOLE_MODULE} ${tool_files} share/applications/${APP_ID}.desktop
         share/icons/hicolor/scalable/apps/${NAME}.svg share/metainfo/${APP_ID}.metainfo.xml
         share/man/man1/${NAME}.1.gz share/doc/${NAME}/copyright share/doc/${NAME}/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")

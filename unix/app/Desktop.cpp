@@ -3,7 +3,6 @@
 #include "check/BuildSettings.h"
 #include "check/DownloadSink.h"
 #include "convert/DateTime.h"
-#include "unix/console/ConsoleCheck.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/notify/DesktopNotifier.h"
 #include "unix/session/SettingsFile.h"
@@ -11,7 +10,6 @@
 #include "unix/ui/Unit1.h"
 
 #include <QApplication>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -80,20 +78,11 @@ int runInBackground(int argc, char** argv, const TCommandLine& command) {
                                      FormInBackground window(Form1);
                                      DesktopNotifier notifier;
                                      EventLoopTimer timer;
-                                     TBackgroundCheck check(settings, window, notifier, timer);
+                                     TBackgroundCheck check(settings, Form1, window, notifier,
+                                                            timer);
                                      return check.Run(SecondsSinceEpoch()) ? application.exec() : 0;
                                  })
         .value_or(1);
-}
-
-// For scripts: a core application, which needs no display.
-int runCheck(int argc, char** argv, const std::optional<std::string>& address) {
-    // A reader that closes the pipe early makes the log's writes fail, which
-    // the check reports, rather than ending the program before its status.
-    std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication application(argc, argv);
-    ConsoleCheck check;
-    return check.Run(address);
 }
 
 int runMode(int argc, char** argv, const TCommandLine& command) {
@@ -101,9 +90,10 @@ int runMode(int argc, char** argv, const TCommandLine& command) {
         switch (command.Mode) {
         case TRunMode::Background:
             return runInBackground(argc, argv, command);
-        case TRunMode::Check:
-            return runCheck(argc, argv, command.Address);
         case TRunMode::Window:
+        // The entry answers these itself, or runs the check in the console's
+        // module.
+        case TRunMode::Check:
         case TRunMode::Help:
         case TRunMode::Version:
             break;

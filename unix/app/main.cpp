@@ -1,3 +1,4 @@
+#include "ConsoleModule.h"
 #include "DesktopModule.h"
 #include "background/BackgroundCheck.h"
 #include "background/CommandLine.h"
@@ -18,25 +19,29 @@
 
 // The program's entry: it reads the arguments, answers --help, --version and
 // a usage error, and, at log-in, reads the settings and ends a start whose
-// check is not due, each at once, without a display; everything else runs in
-// the desktop's module, which brings Qt and is loaded only then.
+// check is not due, each at once, without a display. --check runs in the
+// console's module, which brings Qt Core and libcurl's engine; everything
+// else in the desktop's module, which brings Qt's widgets. Each is loaded
+// only then.
 
 namespace {
 
-// The module's full path: where the build put it beside this program, the same
+// A module's full path: where the build put it beside this program, the same
 // way up from the program's folder installed or not.
-std::string modulePath() {
+std::string modulePath(const std::string& fromProgram) {
     const std::string program = RunningProgramPath();
     if (program.empty())
-        return UPDATE_CHECKER_DESKTOP_MODULE;
-    return program.substr(0, program.rfind('/') + 1) + UPDATE_CHECKER_DESKTOP_MODULE;
+        return fromProgram;
+    return program.substr(0, program.rfind('/') + 1) + fromProgram;
 }
 
-int runDesktop(int argc, char** argv, const TCommandLine& command) {
-    const std::string path = modulePath();
+// Runs the module's one function, which the desktop's and the console's share.
+int runModule(const std::string& fromProgram, const char* function, int argc, char** argv,
+              const TCommandLine& command) {
+    const std::string path = modulePath(fromProgram);
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto run =
-        module ? reinterpret_cast<decltype(&RunDesktop)>(::dlsym(module, kRunDesktop)) : nullptr;
+        module ? reinterpret_cast<decltype(&RunDesktop)>(::dlsym(module, function)) : nullptr;
     if (!run) {
         std::fprintf(stderr, "%s cannot load its part %s: %s\n", BuildSettings::kName, path.c_str(),
                      ::dlerror());
@@ -93,5 +98,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    return runDesktop(argc, argv, command);
+    if (command.Mode == TRunMode::Check)
+        return runModule(UPDATE_CHECKER_CONSOLE_MODULE, kRunConsoleCheck, argc, argv, command);
+    return runModule(UPDATE_CHECKER_DESKTOP_MODULE, kRunDesktop, argc, argv, command);
 }

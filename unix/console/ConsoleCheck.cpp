@@ -12,22 +12,31 @@
 #include <cstring>
 
 ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMaker& newEngine)
-    : TCommandLineCheck(
-          newEngine, [] { return std::make_unique<EventLoopTimer>(); },
-          [](std::function<void()> woken) {
-              return std::make_unique<EventLoopWake>(std::move(woken));
-          }),
-      output_(output), errors_(errors) {
-    FormCreate(GetFileVersion(kRunningProgram),
-               ToDateTime(QFileInfo(kRunningProgram).lastModified()));
+    : output_(output), errors_(errors),
+      UpdateCheck({.Log = *this,
+                   .Dates = *this,
+                   .Signatures = *this,
+                   .Wait = wait_,
+                   .NewEngine = newEngine,
+                   .NewTimer = [] { return std::make_unique<EventLoopTimer>(); },
+                   .NewWake =
+                       [](std::function<void()> woken) {
+                           return std::make_unique<EventLoopWake>(std::move(woken));
+                       }}) {
+    UpdateCheck.FormCreate(GetFileVersion(kRunningProgram),
+                           ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }
 
 ConsoleCheck::~ConsoleCheck() {
-    FormClosing();
+    UpdateCheck.FormClosing();
 }
 
 std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
     return std::make_unique<CurlEngine>();
+}
+
+int ConsoleCheck::Run(const std::optional<std::string>& address) {
+    return RunCommandLineCheck(UpdateCheck, *this, address);
 }
 
 void ConsoleCheck::Log(const std::string& line) {
@@ -55,12 +64,4 @@ std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& rec
 
 void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t timestamp) {
     signatures_.accept(QString::fromStdString(record), timestamp);
-}
-
-void ConsoleCheck::WaitForTransfer() {
-    wait_.WaitForTransfer();
-}
-
-void ConsoleCheck::StopWaiting() {
-    wait_.StopWaiting();
 }

@@ -1,7 +1,5 @@
 #include "unix/ui/Unit1.h"
 
-#include "check/BuildSettings.h"
-#include "check/ByteCount.h"
 #include "ui_Unit1.h"
 #include "unix/net/CurlEngine.h"
 #include "unix/net/EventLoopTimer.h"
@@ -44,18 +42,25 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      TUpdateCheck(
-          newEngine, [] { return std::make_unique<EventLoopTimer>(); },
-          [](std::function<void()> woken) {
-              return std::make_unique<EventLoopWake>(std::move(woken));
-          }),
+      TUpdateCheck({.Log = *this,
+                    .Dates = *this,
+                    .Signatures = *this,
+                    .Wait = *this,
+                    .NewEngine = newEngine,
+                    .NewTimer = [] { return std::make_unique<EventLoopTimer>(); },
+                    .NewWake =
+                        [](std::function<void()> woken) {
+                            return std::make_unique<EventLoopWake>(std::move(woken));
+                        },
+                    .Release = this,
+                    .Download = this}),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),
       autostart_(RunningProgramPath()), consent_(settings_, autostart_) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);
     setFixedSize(484, 331);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(BuildSettings::kTitle, BuildSettings::kSiteName));
+    setWindowTitle(QString::fromStdString(WindowTitle()));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -103,10 +108,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    showText(LabeledEdit4, QString::fromStdString(VersionToStr(LocalVersion)));
-    showText(LabeledEdit6, QString::fromStdString(DateToStr(LocalDate, UserDateSettings())));
-    showText(LabeledEdit5, QString::fromStdString(InfoFileURL));
+    TUpdateCheck::FormShow();
     showConsent(consent_.Given());
+}
+
+void TForm1::ShowProgram(const std::string& version, const std::string& date,
+                         const std::string& infoFileAddress) {
+    showText(LabeledEdit4, QString::fromStdString(version));
+    showText(LabeledEdit6, QString::fromStdString(date));
+    showText(LabeledEdit5, QString::fromStdString(infoFileAddress));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -143,12 +153,7 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::CheckBox1Click() {
-    const TConsent::TChange change = consent_.Change(CheckBox1->isChecked());
-    showConsent(change.Given);
-    if (change.Failure) {
-        Log(kConsentNotChangedLine);
-        ReportFailure(*change.Failure);
-    }
+    showConsent(AutomaticChecksClicked(consent_, CheckBox1->isChecked(), *this));
 }
 
 void TForm1::showConsent(bool given) {
@@ -211,12 +216,12 @@ void TForm1::ReportFailure(const std::string& line) {
 std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress&) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty())
-        throw EDownloadError(TFileFailure::FolderMissing, "the desktop names no downloads folder");
+        return nullptr;
     return std::make_unique<PartialFile>(QFile::encodeName(folder).toStdString());
 }
 
-void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
-                                  std::uint64_t total) {
+void TForm1::ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
+                                  int thousandths) {
     if (!DownloadProgress) {
         // Beside the window, which stays usable; its Cancel ends the download.
         DownloadProgress = new QProgressDialog(this);
@@ -229,9 +234,9 @@ void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t rec
         DownloadProgress->setAutoReset(false);
         connect(DownloadProgress, &QProgressDialog::canceled, this, [this] { CancelDownload(); });
     }
-    DownloadProgress->setLabelText(QStringLiteral("%1\n%2").arg(
-        QString::fromStdString(fileName), QString::fromStdString(ProgressText(received, total))));
-    DownloadProgress->setValue(total == 0 ? 1000 : static_cast<int>(received * 1000 / total));
+    DownloadProgress->setLabelText(QStringLiteral("%1\n%2").arg(QString::fromStdString(fileName),
+                                                                QString::fromStdString(bytes)));
+    DownloadProgress->setValue(thousandths);
     DownloadProgress->show();
 }
 

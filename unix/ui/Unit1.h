@@ -25,7 +25,15 @@ class QToolButton;
 
 // The program's one window: its own version and date, the address of the
 // update-information file, the newest release found, and the log of a check.
-class TForm1 : public QDialog, public TUpdateCheck {
+// It is the update check's log and views, and the check runs in it.
+class TForm1 : public QDialog,
+               protected TCheckLog,
+               protected TDateSource,
+               protected TAcceptedSignatures,
+               protected TReleaseView,
+               protected TDownloadView,
+               protected TTransferWait,
+               public TUpdateCheck {
     Q_OBJECT
 
 public:
@@ -68,8 +76,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     void ClearLog() override;
-    // The one place lines reach the log.
     void Log(const std::string& line) override;
+    void ShowProgram(const std::string& version, const std::string& date,
+                     const std::string& infoFileAddress) override;
     std::string InfoFileAddress() const override;
     std::string DownloadFieldText() const override;
     void OpenAddress(const std::string& address) override;
@@ -82,8 +91,8 @@ protected:
     TDateSettings DateSettings() const override;
     void ReportFailure(const std::string& line) override;
     std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) override;
-    void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
-                              std::uint64_t total) override;
+    void ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
+                              int thousandths) override;
     void HideDownloadProgress() override;
     void OpenFile(const std::string& path) override;
     std::optional<std::int64_t> NewestSignature(const std::string& record) const override;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-// A start at log-on whose check is due: the window's check in the program's
+// A start at log-on whose check is due: the update check in the program's
 // window, not shown, then the program's icon in the notification area with its
 // balloon when the check found news, or silence. The program's message loop
 // then runs until the user answers, the wait ends, or, after "Show", the
@@ -24,10 +24,6 @@ public:
     const NotificationIcon& Icon() const { return icon_; }
 
 private:
-    TCheckOutcome CheckBuiltInAddress() override;
-    THTTPFailure TransferFailure() const override;
-    const TUpdateInfo& FoundRelease() const override;
-    TDateSettings DateSettings() const override;
     void ShowWindow() override;
     void EndProgram() override;
     void Explain(const std::string& line) override;

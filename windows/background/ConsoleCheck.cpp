@@ -13,28 +13,37 @@
 #include <chrono>
 
 ConsoleCheck::ConsoleCheck(const std::wstring& settingsKey)
-    : TCommandLineCheck([] { return std::make_unique<WinHttpEngine>(); },
-                        [] { return std::make_unique<WindowTimer>(); },
-                        [](std::function<void()> woken) {
-                            return std::make_unique<WindowWake>(std::move(woken));
-                        }),
-      signatures_(SignatureKeyUnder(settingsKey), [this](HANDLE lock, DWORD milliseconds) {
-          return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
-      }) {
+    : signatures_(SignatureKeyUnder(settingsKey),
+                  [this](HANDLE lock, DWORD milliseconds) {
+                      return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
+                  }),
+      UpdateCheck({.Log = *this,
+                   .Dates = *this,
+                   .Signatures = *this,
+                   .Wait = *this,
+                   .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
+                   .NewTimer = [] { return std::make_unique<WindowTimer>(); },
+                   .NewWake =
+                       [](std::function<void()> woken) {
+                           return std::make_unique<WindowWake>(std::move(woken));
+                       }}) {
     const std::wstring executable = ProgramFile();
-    FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
+    UpdateCheck.FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
+}
+
+ConsoleCheck::~ConsoleCheck() {
+    UpdateCheck.FormClosing();
+}
+
+int ConsoleCheck::Run(const std::optional<std::string>& address) {
+    return RunCommandLineCheck(UpdateCheck, *this, address);
 }
 
 void ConsoleCheck::Log(const std::string& line) {
     unwritten_ += line + "\n";
 }
 
-void ConsoleCheck::SetCheckRunning(bool running) {
-    if (!running)
-        writeLog();
-}
-
-void ConsoleCheck::writeLog() {
+void ConsoleCheck::WriteLog() {
     if (!LogLost() && !WriteStandardText(STD_OUTPUT_HANDLE, unwritten_))
         LogNotWritten(ErrorWords(GetLastError()));
     unwritten_.clear();
@@ -57,7 +66,7 @@ void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t times
 }
 
 void ConsoleCheck::WaitForTransfer() {
-    writeLog();
+    WriteLog();
     wait_.WaitForTransfer();
 }
 

@@ -14,25 +14,38 @@
 // check starts to wait and when it ends: a write per line cost more than the
 // check's own work under Wine, and nothing is seen sooner by writing more
 // often.
-class ConsoleCheck : public TCommandLineCheck {
+class ConsoleCheck : private TCommandLineLog,
+                     protected TDateSource,
+                     private TAcceptedSignatures,
+                     private TTransferWait {
 public:
     // The key of the user's settings, with the record of signatures under it.
     explicit ConsoleCheck(const std::wstring& settingsKey = SettingsRegistry::DefaultSettingsKey());
+    virtual ~ConsoleCheck();
+    ConsoleCheck(const ConsoleCheck&) = delete;
+    ConsoleCheck& operator=(const ConsoleCheck&) = delete;
+
+    // Checks the address, or the built-in one when none is given
+    // (RunCommandLineCheck).
+    int Run(const std::optional<std::string>& address);
 
 protected:
-    void Log(const std::string& line) override;
-    void SetCheckRunning(bool running) override;
     TDateSettings DateSettings() const override;
+
+private:
+    void Log(const std::string& line) override;
+    void WriteLog() override;
     void ReportFailure(const std::string& line) override;
     std::optional<std::int64_t> NewestSignature(const std::string& record) const override;
     void AcceptSignature(const std::string& record, std::int64_t timestamp) override;
     void WaitForTransfer() override;
     void StopWaiting() override;
 
-private:
-    void writeLog();
-
     std::string unwritten_;
     MessageLoopWait wait_;
     SignatureRegistry signatures_;
+
+public:
+    // After what it runs in.
+    TUpdateCheck UpdateCheck;
 };

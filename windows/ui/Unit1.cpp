@@ -1,7 +1,5 @@
 #include "windows/ui/Unit1.h"
 
-#include "check/BuildSettings.h"
-#include "check/ByteCount.h"
 #include "version/FileVersion.h"
 #include "windows/FailureReport.h"
 #include "windows/ProgramFile.h"
@@ -27,11 +25,18 @@ constexpr UINT kAddHint = WM_APP + 1;
 } // namespace
 
 TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
-    : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
-                   [] { return std::make_unique<WindowTimer>(); },
-                   [](std::function<void()> woken) {
-                       return std::make_unique<WindowWake>(std::move(woken));
-                   }),
+    : TUpdateCheck({.Log = *this,
+                    .Dates = *this,
+                    .Signatures = *this,
+                    .Wait = *this,
+                    .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
+                    .NewTimer = [] { return std::make_unique<WindowTimer>(); },
+                    .NewWake =
+                        [](std::function<void()> woken) {
+                            return std::make_unique<WindowWake>(std::move(woken));
+                        },
+                    .Release = this,
+                    .Download = this}),
       openUrl_(std::move(openUrl)),
       signatures_(SignatureKeyUnder(keys.Settings),
                   [this](HANDLE lock, DWORD milliseconds) {
@@ -196,9 +201,7 @@ void TForm1::FormCreate() {
     Button_SetCheck(CheckBox1, consent_.Given() ? BST_CHECKED : BST_UNCHECKED);
     wait_.ServeDialogs([this](MSG& message) { return PreTranslate(message); });
 
-    SetWindowTextW(
-        Handle,
-        Widen(std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName).c_str());
+    SetWindowTextW(Handle, Widen(WindowTitle()).c_str());
     SetWindowTextW(SpeedButton1, L"\u2193");
     // The program's icon in the caption; a test program has none.
     if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM))) {
@@ -210,10 +213,11 @@ void TForm1::FormCreate() {
     TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
 }
 
-void TForm1::FormShow() {
-    SetWindowTextW(LabeledEdit4, Widen(VersionToStr(LocalVersion)).c_str());
-    SetWindowTextW(LabeledEdit6, Widen(DateToStr(LocalDate, UserDateSettings())).c_str());
-    SetWindowTextW(LabeledEdit5, Widen(InfoFileURL).c_str());
+void TForm1::ShowProgram(const std::string& version, const std::string& date,
+                         const std::string& infoFileAddress) {
+    SetWindowTextW(LabeledEdit4, Widen(version).c_str());
+    SetWindowTextW(LabeledEdit6, Widen(date).c_str());
+    SetWindowTextW(LabeledEdit5, Widen(infoFileAddress).c_str());
 }
 
 void TForm1::Show() {
@@ -254,12 +258,9 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::CheckBox1Click() {
-    const TConsent::TChange change = consent_.Change(Button_GetCheck(CheckBox1) != BST_CHECKED);
-    Button_SetCheck(CheckBox1, change.Given ? BST_CHECKED : BST_UNCHECKED);
-    if (change.Failure) {
-        Log(kConsentNotChangedLine);
-        ReportFailure(*change.Failure);
-    }
+    const bool given =
+        AutomaticChecksClicked(consent_, Button_GetCheck(CheckBox1) != BST_CHECKED, *this);
+    Button_SetCheck(CheckBox1, given ? BST_CHECKED : BST_UNCHECKED);
 }
 
 std::string TForm1::DownloadFieldText() const {
@@ -318,7 +319,7 @@ std::wstring TForm1::DownloadsFolder() const {
 std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress& source) {
     const std::wstring folder = DownloadsFolder();
     if (folder.empty())
-        throw EDownloadError(TFileFailure::FolderMissing, "Windows names no downloads folder");
+        return nullptr;
     return std::make_unique<PartialFile>(folder, source.Shown());
 }
 
@@ -334,18 +335,16 @@ INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, 
     return message == WM_INITDIALOG;
 }
 
-void TForm1::ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
-                                  std::uint64_t total) {
+void TForm1::ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
+                                  int thousandths) {
     if (!DownloadProgress) {
         DownloadProgress =
             CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
                                &progressProc, reinterpret_cast<LPARAM>(this));
         SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETRANGE32, 0, 1000);
     }
-    const int thousandths = total == 0 ? 1000 : static_cast<int>(received * 1000 / total);
     SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_NAME, Widen(fileName).c_str());
-    SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_BYTES,
-                    Widen(ProgressText(received, total)).c_str());
+    SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_BYTES, Widen(bytes).c_str());
     SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETPOS, thousandths, 0);
     if (!IsWindowVisible(DownloadProgress))
         ShowWindow(DownloadProgress, SW_SHOWNORMAL);

@@ -24,8 +24,15 @@ struct TRegistryKeys {
 
 // The program's one window, a dialog from the program's resources: its own
 // version and date, the address of the update-information file, the newest
-// release found, and the log of a check.
-class TForm1 : public TUpdateCheck {
+// release found, and the log of a check. It is the update check's log and
+// views, and the check runs in it.
+class TForm1 : protected TCheckLog,
+               protected TDateSource,
+               protected TAcceptedSignatures,
+               protected TReleaseView,
+               protected TDownloadView,
+               protected TTransferWait,
+               public TUpdateCheck {
 public:
     // Hands a web address to the shell; tests put their own in its place.
     using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
@@ -62,6 +69,8 @@ public:
 protected:
     void ClearLog() override;
     void Log(const std::string& line) override;
+    void ShowProgram(const std::string& version, const std::string& date,
+                     const std::string& infoFileAddress) override;
     std::string InfoFileAddress() const override;
     std::string DownloadFieldText() const override;
     void OpenAddress(const std::string& address) override;
@@ -71,8 +80,8 @@ protected:
     TDateSettings DateSettings() const override;
     void ReportFailure(const std::string& line) override;
     std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress& source) override;
-    void ShowDownloadProgress(const std::string& fileName, std::uint64_t received,
-                              std::uint64_t total) override;
+    void ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
+                              int thousandths) override;
     void HideDownloadProgress() override;
     void OpenFile(const std::string& path) override;
     // The user's downloads folder (FOLDERID_Downloads).
@@ -90,7 +99,6 @@ private:
     void placeAtFormUnits();
     void addHint();
     void FormCreate();
-    void FormShow();
 
     UrlOpener openUrl_;
     SignatureRegistry signatures_;

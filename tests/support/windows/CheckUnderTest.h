@@ -15,39 +15,44 @@
 // a list of lines, its dates are written dd/MM/yyyy, it reports failures as
 // the program does, and it waits for transfers in the message loop of the
 // caller's thread, on WinHTTP.
-class CheckUnderTest : public TUpdateCheck {
+class CheckUnderTest : private TCheckLog,
+                       private TDateSource,
+                       private TAcceptedSignatures,
+                       private TReleaseView,
+                       private TTransferWait {
 public:
     CheckUnderTest()
-        : TUpdateCheck([] { return std::make_unique<WinHttpEngine>(); },
-                       [] { return std::make_unique<WindowTimer>(); },
-                       [](std::function<void()> woken) {
-                           return std::make_unique<WindowWake>(std::move(woken));
-                       }) {
-        SectionName = "Update";
-        LocalVersion = {1 << 16, 0};
+        : check_({.Log = *this,
+                  .Dates = *this,
+                  .Signatures = *this,
+                  .Wait = *this,
+                  .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
+                  .NewTimer = [] { return std::make_unique<WindowTimer>(); },
+                  .NewWake =
+                      [](std::function<void()> woken) {
+                          return std::make_unique<WindowWake>(std::move(woken));
+                      },
+                  .Release = this}) {
+        check_.SectionName = "Update";
+        check_.LocalVersion = {1 << 16, 0};
     }
 
     std::vector<std::string> log;
     std::string address;
+    TNMHTTP& http() { return *check_.NMHTTP1; }
+    void Button1Click() { check_.Button1Click(); }
 
-protected:
+private:
     void ClearLog() override { log.clear(); }
     void Log(const std::string& line) override { log.push_back(line); }
+    void ShowProgram(const std::string&, const std::string&, const std::string&) override {}
     std::string InfoFileAddress() const override { return address; }
-    std::string DownloadFieldText() const override { return {}; }
-    void OpenAddress(const std::string&) override {}
     void ShowNewRelease(const std::string&, const std::string&, const std::string&) override {}
     void SetCheckRunning(bool) override {}
     TDateSettings DateSettings() const override {
         return {*TShortDateFormat::FromPattern("dd/MM/yyyy"), 2026};
     }
     void ReportFailure(const std::string& line) override { WriteDiagnostic(line); }
-    std::unique_ptr<TDownloadFile> NewDownloadFile(const TWebAddress&) override {
-        throw EDownloadError(TFileFailure::FolderMissing, "the check under test downloads nothing");
-    }
-    void ShowDownloadProgress(const std::string&, std::uint64_t, std::uint64_t) override {}
-    void HideDownloadProgress() override {}
-    void OpenFile(const std::string&) override {}
     std::optional<std::int64_t> NewestSignature(const std::string&) const override {
         return std::nullopt;
     }
@@ -55,6 +60,6 @@ protected:
     void WaitForTransfer() override { wait_.WaitForTransfer(); }
     void StopWaiting() override { wait_.StopWaiting(); }
 
-private:
     MessageLoopWait wait_;
+    TUpdateCheck check_;
 };

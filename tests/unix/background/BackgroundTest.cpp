@@ -57,7 +57,7 @@ struct Start {
         : config("XDG_CONFIG_HOME", folder.path().toStdString()),
           form(std::move(keys), [this](const QUrl& url) { opened << url; }), window(form),
           notifier(QDBusConnection::connectToBus(bus, kConnection), serviceWait),
-          check(settings, window, notifier, timer) {
+          check(settings, form, window, notifier, timer) {
         form.InfoFileURL = address;
         // As for any start whose check is due.
         settings.SetAutomaticChecks(true);

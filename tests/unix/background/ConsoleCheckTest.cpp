@@ -86,10 +86,10 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
     });
     ConsoleCheck check(output, errors,
                        [] { return std::make_unique<CurlEngine>(TlsServer::authorityFile()); });
-    check.PublisherKeys.clear();
-    check.NMHTTP1->TimeOut.stall = 1s;
+    check.UpdateCheck.PublisherKeys.clear();
+    check.UpdateCheck.NMHTTP1->TimeOut.Stall = 1s;
     if (hostile)
-        check.NMHTTP1->TimeOut.total = 3s;
+        check.UpdateCheck.NMHTTP1->TimeOut.Total = 3s;
     const int status = check.Run(servers.address);
 
     const std::vector<std::string> expected = LogOfCase(row, servers.address);

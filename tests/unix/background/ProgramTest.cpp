@@ -115,7 +115,7 @@ Run runCommand(const QString& command, const QStringList& arguments, const QStri
     return endOf(program);
 }
 
-// The program and its module copied as the package lays them out, into a
+// The program and its modules copied as the package lays them out, into a
 // folder whose name is not UTF-8 (a byte 0xFF), the program's file last
 // written at noon on 15 March 2026. Started through a link named in UTF-8,
 // which the kernel resolves: the program's own path holds the byte.
@@ -124,17 +124,20 @@ public:
     ProgramInAFolderNotUtf8() {
         namespace fs = std::filesystem;
         const fs::path program(PROGRAM);
-        const fs::path module(DESKTOP_MODULE);
         const fs::path root = fs::path(folder_.path().toStdString()) / "\xff";
         const fs::path copy = root / "bin" / program.filename();
-        const fs::path moduleCopy =
-            (copy.parent_path() / fs::relative(module, program.parent_path())).lexically_normal();
         std::error_code failed;
         fs::create_directories(copy.parent_path(), failed);
-        fs::create_directories(moduleCopy.parent_path(), failed);
-        if (failed || !fs::copy_file(program, copy, failed) ||
-            !fs::copy_file(module, moduleCopy, failed))
+        if (failed || !fs::copy_file(program, copy, failed))
             return;
+        for (const fs::path& module : {fs::path(DESKTOP_MODULE), fs::path(CONSOLE_MODULE)}) {
+            const fs::path moduleCopy =
+                (copy.parent_path() / fs::relative(module, program.parent_path()))
+                    .lexically_normal();
+            fs::create_directories(moduleCopy.parent_path(), failed);
+            if (failed || !fs::copy_file(module, moduleCopy, failed))
+                return;
+        }
         const time_t noon = QDateTime(QDate(2026, 3, 15), QTime(12, 0)).toSecsSinceEpoch();
         const timespec written[2] = {{noon, 0}, {noon, 0}};
         fs::create_directory_symlink("\xff", fs::path(folder_.path().toStdString()) / "link",

@@ -33,7 +33,7 @@ public:
     explicit RecordedHTTP(std::string authorities = TlsServer::authorityFile())
         : engine(std::move(authorities)) {
         http.ReportLevel = 2;
-        http.TimeOut.stall = 1s;
+        http.TimeOut.Stall = 1s;
         http.OnHostResolved = [this] { events.push_back("Host Resolved"); };
         http.OnConnect = [this] { events.push_back("Connected"); };
         http.OnConnectionFailed = [this] { events.push_back("Connection Failed"); };
@@ -257,7 +257,7 @@ TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
 TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
     ScriptedServer server(scripts::neverAnswer());
     RecordedHTTP recorded;
-    recorded.http.TimeOut.stall = 30s;
+    recorded.http.TimeOut.Stall = 30s;
     QTimer::singleShot(100, [&recorded] { recorded.http.Abort(); });
     QElapsedTimer clock;
     clock.start();

@@ -62,7 +62,7 @@ void CheckTest::logsEachOutcome() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: \\S.*"));
 
     TestForm form;
-    form.NMHTTP1->TimeOut.stall = 1s;
+    form.NMHTTP1->TimeOut.Stall = 1s;
     form.LabeledEdit5->setText(QString::fromStdString(servers.address));
     QElapsedTimer clock;
     clock.start();

@@ -114,7 +114,7 @@ ScriptedServer::Script halfThenRest(std::atomic<bool>& rest) {
 // The window, ready to download the table's release from `server`, as a
 // check of it would leave it.
 void readyToDownload(TestForm& form, const ScriptedServer& server) {
-    form.DownloadTimeOut.stall = kDownloadStall;
+    form.DownloadTimeOut.Stall = kDownloadStall;
     form.NewInfo.URL = server.url("/setup.exe");
     form.NewInfo.File = TReleaseFile{sha256(ReleaseBytes()), ReleaseBytes().size()};
     form.LabeledEdit2->setText(QString::fromStdString(form.NewInfo.URL));
@@ -158,7 +158,7 @@ void DownloadTest::downloadsAsTheTableSays() {
     auto form = std::make_unique<RowForm>(
         row.publicKey ? ParsePublicKeys(row.publicKey()).value() : std::vector<TPublicKey>{},
         [&opened](const QUrl& url) { opened << url; }, folders);
-    form->DownloadTimeOut.stall = kDownloadStall;
+    form->DownloadTimeOut.Stall = kDownloadStall;
     // Each failure says why on standard error.
     if (row.checkFails)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The update check failed: "));

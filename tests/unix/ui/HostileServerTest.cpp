@@ -33,8 +33,8 @@ void HostileServerTest::endsInADefinedLog() {
 
     const CheckScenario servers = hostile.servers();
     TestForm form;
-    form.NMHTTP1->TimeOut.stall = 1s;
-    form.NMHTTP1->TimeOut.total = 3s;
+    form.NMHTTP1->TimeOut.Stall = 1s;
+    form.NMHTTP1->TimeOut.Total = 3s;
     form.LabeledEdit5->setText(QString::fromStdString(servers.address));
 
     // The window stays responsive: its event loop never stops for long.

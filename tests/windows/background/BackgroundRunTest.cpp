@@ -28,7 +28,7 @@ protected:
         fs::create_directories(folder);
         form.PublisherKeys = ParsePublicKeys(signedrelease::PublicKey()).value();
         form.InfoFileURL = nginxUrl("/signed/update.txt");
-        form.DownloadTimeOut.stall = kDownloadStall;
+        form.DownloadTimeOut.Stall = kDownloadStall;
         // As for any start whose check is due.
         settings.SetAutomaticChecks(true);
     }

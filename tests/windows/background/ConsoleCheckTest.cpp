@@ -55,8 +55,8 @@ int statusAfter(const std::vector<std::string>& log) {
 void checkWritesTheLogAndGivesItsStatus(const CheckCase& row) {
     const CheckScenario servers = row.servers();
     BritishConsoleCheck check;
-    check.NMHTTP1->TimeOut.stall = 1s;
-    check.NMHTTP1->TimeOut.total = 3s;
+    check.UpdateCheck.NMHTTP1->TimeOut.Stall = 1s;
+    check.UpdateCheck.NMHTTP1->TimeOut.Total = 3s;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = check.Run(servers.address);
@@ -99,7 +99,7 @@ TEST(ConsoleCheck, ChecksTheBuiltInAddressWhenGivenNone) {
     ScriptedServer server(scripts::answer(
         "200 OK", "[update]<ver>9.0.0.0</ver><date>15/01/2026</date><url>u</url>[/update]"));
     BritishConsoleCheck check;
-    check.InfoFileURL = server.url();
+    check.UpdateCheck.InfoFileURL = server.url();
     testing::internal::CaptureStdout();
     EXPECT_EQ(check.Run(std::nullopt), ExitStatus::NewVersion);
     const std::vector<std::string> output = linesOf(testing::internal::GetCapturedStdout());

@@ -179,7 +179,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     });
     TForm1& form = window.form();
     form.Show();
-    form.DownloadTimeOut.stall = kDownloadStall;
+    form.DownloadTimeOut.Stall = kDownloadStall;
     form.PublisherKeys =
         row.publicKey ? ParsePublicKeys(row.publicKey()).value() : std::vector<TPublicKey>{};
     SetWindowTextW(form.LabeledEdit5, Widen(servers.address).c_str());

@@ -34,7 +34,7 @@ TEST_P(FailureTable, LogsAsEveryDesktopDoes) {
     });
     TForm1& form = window.form();
     form.Show();
-    form.NMHTTP1->TimeOut.stall = 1s;
+    form.NMHTTP1->TimeOut.Stall = 1s;
     SetWindowTextW(form.LabeledEdit5, Widen(servers.address).c_str());
     const auto started = steady_clock::now();
     SendMessageW(form.Button1, BM_CLICK, 0, 0);
