@@ -21,13 +21,6 @@ ScriptedServer::Script answering(const std::string& body) {
     return scripts::answer("200 OK", body);
 }
 
-// What follows the transfer of a page without the section.
-const Lines kNotFound =
-    Lines{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} + kTryAgain;
-
-// What follows the transfer of a file whose version or date does not convert.
-const Lines kNotConverted = Lines{"", "Begin Analyse ..."} + kTryAgain;
-
 const Lines kNewer =
     Lines{"Host Resolved"} + kCompleted +
     analysed("9.2.0.1", "15/03/2026", "http://127.0.0.1/downloads/update-checker-9.2.0.1.tar.gz");

@@ -19,6 +19,13 @@ inline const Lines kCompleted{"Connected", "Transaction Completed", "Disconnecte
 // The close of a check that failed.
 inline const Lines kTryAgain{"", "Suggestion ...", "Check Setup Try Again"};
 
+// What follows the transfer of a page without the section.
+inline const Lines kNotFound =
+    Lines{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} + kTryAgain;
+
+// What follows the transfer of a file whose version or date does not convert.
+inline const Lines kNotConverted = Lines{"", "Begin Analyse ..."} + kTryAgain;
+
 // What follows the transfer of a file that has the section and parses.
 inline Lines analysed(const std::string& version, const std::string& date, const std::string& url,
                       bool newer = true) {

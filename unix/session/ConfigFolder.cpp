@@ -1,5 +1,6 @@
 #include "unix/session/ConfigFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -169,9 +170,16 @@ std::optional<std::string> ConfigFolder::read(const std::string& name, std::size
         errno = EINVAL;
         fail(path + " is not a file");
     }
-    std::string text(limit + 1, '\0');
+    // Room for what the file holds, and a byte more to see it pass the limit;
+    // a file that grows while it is read gets more room, up to that byte.
+    std::string text(std::min(static_cast<std::size_t>(status.st_size), limit) + 1, '\0');
     std::size_t size = 0;
-    while (size < text.size()) {
+    while (true) {
+        if (size == text.size()) {
+            if (size > limit)
+                break;
+            text.resize(std::min(2 * size, limit + 1));
+        }
         const ssize_t count = ::read(file.get(), text.data() + size, text.size() - size);
         if (count < 0 && errno == EINTR)
             continue;

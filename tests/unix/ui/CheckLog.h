@@ -30,12 +30,8 @@ inline QStringList analysed(const QString& version, const QString& date, const Q
         checklines::analysed(version.toStdString(), date.toStdString(), url.toStdString(), newer));
 }
 
-// What follows the transfer of a page without the section.
-inline const QStringList kNotFound =
-    QStringList{"", "Begin Analyse ...", "Can't Find Information", "Analyse Failed"} + kTryAgain;
-
-// What follows the transfer of a file whose version or date does not convert.
-inline const QStringList kNotConverted = QStringList{"", "Begin Analyse ..."} + kTryAgain;
+inline const QStringList kNotFound = fromLines(checklines::kNotFound);
+inline const QStringList kNotConverted = fromLines(checklines::kNotConverted);
 
 // The file tests/www/update-newer.txt, analysed.
 inline QStringList newerFileAnalysed() {
