@@ -25,8 +25,8 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DUPDAT
     -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p build-bench/keys/bench.pub)" >/dev/null
 cmake --build build-bench -j"$(nproc)"
 
-echo "== The check beside a plain GET (median of single runs)"
-build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | grep -E "median|^Benchmark|^-"
+echo "== The check beside a plain GET (single runs alternated, medians)"
+build-bench/bench/check_latency_bench
 
 echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
 build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
@@ -75,7 +75,7 @@ echo "== A start at log-in that is not due, beside a program that reads one sett
 build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
     build-bench/bench/background/read-one-setting
 
-echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (median of single runs)"
+echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (single runs alternated, medians)"
 scripts/install-deps.sh windows
 # Built for Windows from Debian's sources, and kept with the Windows build's.
 libraries=$PWD/build-windows/libraries
@@ -89,18 +89,18 @@ trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
 scripts/wine-prefix.sh start "$prefix"
 # Wine's output goes to a file, never a pipe that a process of Wine's could hold.
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
-    --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
-grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
+    >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+cat "$prefix.log"
 
 echo "== Hashing 256 MiB in memory on Windows: the program's SHA-256 (CNG) beside libsodium's, under Wine (alternated, medians)"
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/sha256_bench.exe \
     >"$prefix-sha256.log" 2>&1 || { cat "$prefix-sha256.log" >&2; exit 1; }
 cat "$prefix-sha256.log"
 
-echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine"
+echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine (alternated, medians)"
 scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/download_bench.exe \
-    >"$prefix-download.log" 2>&1
-grep -E "^[A-Z]|^-|ERROR" "$prefix-download.log"
+    >"$prefix-download.log" 2>&1 || { cat "$prefix-download.log" >&2; exit 1; }
+cat "$prefix-download.log"
 
 echo "== Windows start-up under Wine and Xvfb (programs alternated, medians)"
 windows_bench=Z:$PWD/build-windows-bench
