@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
 # The demo on Windows, under Wine: serves sample/update.txt on loopback, signed
 # with a throwaway key pair, with a release whose hash and size its section
-# names (scripts/serve-sample.sh), and starts the Windows program built with
+# names (scripts/demo/serve-sample.sh), and starts the Windows program built with
 # that key and that address (in build-windows-demo), with British regional
 # settings (dates dd/MM/yyyy). With SCREENSHOT=FILE.png,
 # a check runs on a private display and the window is saved, and with
 # PROGRESS_SCREENSHOT=FILE.png too, a download follows and its progress window
 # is saved; with NOTIFICATION_SCREENSHOT=FILE.png too, a start at log-on shows
-# the notification, which is saved (see run-windows.sh).
+# the notification, which is saved (see scripts/windows/run.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-scripts/install-deps.sh demo
+scripts/build/install-deps.sh demo
 demo=build-windows-demo
 
-trap 'scripts/serve-sample.sh stop "$demo"' EXIT
-served=$(scripts/serve-sample.sh start "$demo")
-mapfile -t settings <<<"$served"
 
 # Wine takes the user's regional settings from LC_ALL. The sample is served on
 # loopback, which a proxy cannot reach, and Wine's WinHTTP knows no no_proxy.
 unset http_proxy HTTP_PROXY
-LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/run-windows.sh "${settings[@]}"
+exec scripts/demo/serve-sample.sh run "$demo" \
+    env LC_ALL=en_GB.UTF-8 BUILD_DIR=$demo scripts/windows/run.sh
