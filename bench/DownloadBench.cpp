@@ -2,10 +2,11 @@
 // verified download (through its engine, hashed as it arrives, written to a
 // temporary file that is kept once the hash matches) beside a plain libcurl
 // GET of the same file to disk followed by `openssl dgst -sha256` of it, the
-// fastest SHA-256 on the machine. The two take turns, run after run, so that
-// a machine that grows busier or quieter meanwhile weighs on each alike. The
+// fastest SHA-256 on the machine. The two take turns, run after run
+// (bench/Alternated.h), 5 runs of each by default. The
 // download's peak resident memory above what the program held before it is
 // printed too.
+#include "bench/Alternated.h"
 #include "bench/ReleaseServer.h"
 #include "unix/ui/Unit1.h"
 
@@ -14,12 +15,10 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,14 +48,6 @@ void resetPeakMemory() {
 
 std::size_t toFile(char* data, std::size_t, std::size_t count, void* file) {
     return std::fwrite(data, 1, count, static_cast<std::FILE*>(file));
-}
-
-// The time of one run, or nothing when it did not give the file.
-template <typename Run> std::optional<double> Seconds(Run run) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!run())
-        return std::nullopt;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool PlainGetThenOpensslDigest(const std::string& path) {
@@ -111,11 +102,6 @@ private:
     double peakAboveMiB_ = 0;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -125,23 +111,14 @@ int main(int argc, char** argv) {
     const QTemporaryDir scratch;
     const std::string plainPath = QDir(scratch.path()).filePath("release.bin").toStdString();
     DownloadWindow window;
-    std::vector<double> plain, verified;
-    for (int run = 0; run < runs; ++run) {
-        const auto plainRun = Seconds([&] { return PlainGetThenOpensslDigest(plainPath); });
-        const auto verifiedRun = Seconds([&] { return window.Download(); });
-        if (!plainRun || !verifiedRun) {
-            std::fprintf(stderr, "%s\n",
-                         plainRun ? "the download was not verified" : "the plain GET failed");
-            return 1;
-        }
-        plain.push_back(*plainRun);
-        verified.push_back(*verifiedRun);
-    }
-    std::printf("plain GET to disk, then openssl dgst -sha256  median %6.0f ms\n",
-                Median(plain) * 1e3);
-    std::printf(
-        "the verified download                         median %6.0f ms  %.2fx the plain GET\n",
-        Median(verified) * 1e3, Median(verified) / Median(plain));
+    std::vector<TAlternatedCase> cases = {
+        {"plain GET to disk, then openssl dgst -sha256",
+         [&] { return PlainGetThenOpensslDigest(plainPath); }},
+        {"the verified download", [&] { return window.Download(); }},
+    };
+    if (runs < 1 || !RunAlternated(cases, runs))
+        return 1;
+    PrintMedians(cases);
     std::printf("the download's peak memory above the program's before: %.1f MiB\n",
                 window.PeakAboveMiB());
 }

@@ -1,5 +1,5 @@
 # Cross-builds for 64-bit Windows on Debian with MinGW-w64 (the posix thread
-# model, which C++20's threads need). scripts/windows.sh uses it:
+# model, which C++20's threads need). scripts/windows/test.sh uses it:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES=<prefix> ...
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -9,7 +9,7 @@ set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
 # Libraries come from the cross compiler's own tree and from the prefix that
-# scripts/windows-libraries.sh builds Debian's sources into, never from the
+# scripts/windows/libraries.sh builds Debian's sources into, never from the
 # build machine.
 set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${UPDATE_CHECKER_WINDOWS_LIBRARIES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

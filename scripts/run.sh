@@ -16,7 +16,7 @@ settings; `cmake --install build` installs what was built.
 
 A build without an update-information address of its own (the project's
 placeholder, http://www.example.com/update.txt, which no publisher serves)
-starts the demo instead, so that the first check succeeds: scripts/demo.sh
+starts the demo instead, so that the first check succeeds: scripts/demo/linux.sh
 serves the sample file on loopback, signed with a throwaway key, and starts
 the program built with that address and key in build/demo.
 USAGE
@@ -30,7 +30,7 @@ for argument; do
     esac
 done
 
-scripts/install-deps.sh run
+scripts/build/install-deps.sh run
 
 build=${BUILD_DIR:-build}
 # A new folder builds no tests, which need packages of their own; a folder
@@ -40,16 +40,13 @@ new=()
 cmake -S . -B "$build" "${new[@]}" "$@" >/dev/null
 # Everything the folder builds, which is what `cmake --install` installs.
 cmake --build "$build" -j"$(nproc)"
-cache() {
-    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
-}
-if [[ $(cache UPDATE_CHECKER_OWN_ADDRESS) == OFF ]]; then
+if [[ $(scripts/build/cache-value.sh "$build" UPDATE_CHECKER_OWN_ADDRESS) == OFF ]]; then
     echo "run.sh: $build has no update-information address of its own" \
         "(UPDATE_CHECKER_INFO_URL): starting the demo, whose check succeeds" >&2
-    exec scripts/demo.sh
+    exec scripts/demo/linux.sh
 fi
-program=$build/app/$(cache UPDATE_CHECKER_NAME)
+program=$build/app/$(scripts/build/cache-value.sh "$build" UPDATE_CHECKER_NAME)
 if [[ -n ${PROGRAM_PRELOAD:-} ]]; then
-    exec scripts/preload.sh "$PROGRAM_PRELOAD" "$program"
+    exec scripts/test/preload.sh "$PROGRAM_PRELOAD" "$program"
 fi
 exec "$program"

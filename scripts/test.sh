@@ -14,10 +14,10 @@ step() {
     echo "== [$((SECONDS / 60)) min $((SECONDS % 60)) s] $*"
 }
 
-scripts/install-deps.sh test
+scripts/build/install-deps.sh test
 
 step "Fuzz targets, a few seconds each"
-scripts/fuzz.sh 5
+scripts/test/fuzz.sh 5
 
 run_suite() { # build-dir cmake-options...
     local build=$1
@@ -51,15 +51,15 @@ minisign -G -W -f -p "$keys/publisher.pub" -s "$keys/publisher.key" >/dev/null
 probe="$spaced/build/tests/package/libshow_probe.so"
 
 step "The Debian package"
-scripts/package.sh
-scripts/check-package.sh build-release/update-checker_*.deb "$probe"
+scripts/package/debian.sh
+scripts/test/check-package.sh build-release/update-checker_*.deb "$probe"
 
 step "The demo, from a path with a blank, under regional settings other than the sample's"
-"$spaced/scripts/check-demo.sh" "$probe"
+"$spaced/scripts/test/check-demo.sh" "$probe"
 
 step "The Windows build, its tests under Wine"
-scripts/windows.sh
+scripts/windows/test.sh
 
 step "Two builds of this commit, in two folders at two times, compared"
-scripts/reproduce.sh
+scripts/package/reproduce.sh
 step "All passed"

@@ -2,20 +2,21 @@
 // the last suggestion line, and of the check for scripts (--check) from its
 // start to its exit status, its log written out, beside a plain blocking
 // WinHTTP GET of the same address in the same process, against a loopback
-// server that waits before it answers.
+// server that waits before it answers. Each run is a single check, and the
+// cases take turns (bench/Alternated.h): 300 runs by default, against a server
+// that waits 20 ms, then one that answers at once.
 //
 // Winsock's header, which the server includes, comes before windows.h.
 #include "tests/support/ScriptedServer.h"
 //
 #include "background/CommandLine.h"
-#include "bench/SingleChecks.h"
+#include "bench/Alternated.h"
 #include "tests/support/windows/CheckUnderTest.h"
 #include "windows/background/ConsoleCheck.h"
 
-#include <benchmark/benchmark.h>
 #include <chrono>
-#include <map>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <winhttp.h>
 
@@ -24,19 +25,14 @@ namespace {
 const std::string kFile =
     "[update]<ver>9.0.0.0</ver><date>01/01/2026</date><url>http://e/x</url>[/update]";
 
-// One server for each delay, kept across runs: every run fetches the same
-// address, as a user's checks do.
-ScriptedServer& serverWaiting(std::int64_t delayMs) {
-    static std::map<std::int64_t, std::unique_ptr<ScriptedServer>> servers;
-    auto& server = servers[delayMs];
-    if (!server)
-        server = std::make_unique<ScriptedServer>(
-            [delayMs](ScriptedServer::Socket socket, ScriptedServer& self) {
-                ScriptedServer::readRequest(socket);
-                self.waitForStop(std::chrono::milliseconds(delayMs));
-                ScriptedServer::send(socket, ScriptedServer::response("200 OK", kFile));
-            });
-    return *server;
+// A server's script: it waits before it answers with the file. The server is
+// kept across runs: every run fetches the same address, as a user's checks do.
+ScriptedServer::Script waitingThenAnswering(std::int64_t delayMs) {
+    return [delayMs](ScriptedServer::Socket socket, ScriptedServer& self) {
+        ScriptedServer::readRequest(socket);
+        self.waitForStop(std::chrono::milliseconds(delayMs));
+        ScriptedServer::send(socket, ScriptedServer::response("200 OK", kFile));
+    };
 }
 
 struct CloseHandle {
@@ -69,43 +65,52 @@ std::string plainGet(INTERNET_PORT port) {
     return body;
 }
 
-void PlainGet(benchmark::State& state) {
-    const std::uint16_t port = serverWaiting(state.range(0)).port();
-    for (auto _ : state)
-        if (plainGet(port) != kFile)
-            state.SkipWithError("the plain GET failed");
-}
-
-void Check(benchmark::State& state) {
+// The cases against a server that waits delayMs; false when one failed.
+bool runAgainst(std::int64_t delayMs, int runs) {
+    ScriptedServer server(waitingThenAnswering(delayMs));
     CheckUnderTest check;
-    check.address = serverWaiting(state.range(0)).url();
-    for (auto _ : state) {
-        check.Button1Click();
-        if (check.log.empty() || check.log.back() != "Download New File")
-            state.SkipWithError("the check failed");
-    }
-}
-
-// The check for scripts, its log written to a file, as a script that keeps
-// it has it: the null device here.
-void CommandLineCheck(benchmark::State& state) {
+    check.address = server.url();
+    // The check for scripts writes its log to a file, as a script that keeps
+    // it has it: the null device here, and the medians to standard output.
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE null =
         CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetStdHandle(STD_OUTPUT_HANDLE, null);
-    ConsoleCheck check;
-    const std::string address = serverWaiting(state.range(0)).url();
-    for (auto _ : state)
-        if (check.Run(address) != ExitStatus::NewVersion)
-            state.SkipWithError("the check for scripts found no newer version");
-    SetStdHandle(STD_OUTPUT_HANDLE, output);
-    ::CloseHandle(null);
-}
+    ConsoleCheck console;
+    const auto toNull = [&](auto run) {
+        SetStdHandle(STD_OUTPUT_HANDLE, null);
+        const bool ran = run();
+        SetStdHandle(STD_OUTPUT_HANDLE, output);
+        return ran;
+    };
 
-BENCHMARK(PlainGet)->Apply(SingleChecks);
-BENCHMARK(Check)->Apply(SingleChecks);
-BENCHMARK(CommandLineCheck)->Apply(SingleChecks);
+    std::vector<TAlternatedCase> cases = {
+        {"a plain WinHTTP GET", [&] { return plainGet(server.port()) == kFile; }},
+        {"the check",
+         [&] {
+             check.Button1Click();
+             return !check.log.empty() && check.log.back() == "Download New File";
+         }},
+        {"the check for scripts (--check)",
+         [&] {
+             return toNull([&] { return console.Run(server.url()) == ExitStatus::NewVersion; });
+         }},
+    };
+    std::printf("-- a server that waits %lld ms, %d runs of each\n",
+                static_cast<long long>(delayMs), runs);
+    const bool ran = RunAlternated(cases, runs);
+    ::CloseHandle(null);
+    if (ran)
+        PrintMedians(cases);
+    return ran;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 300;
+    if (runs < 1)
+        return 2;
+    for (const std::int64_t delayMs : {20, 0})
+        if (!runAgainst(delayMs, runs))
+            return 1;
+}

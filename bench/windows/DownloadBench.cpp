@@ -2,17 +2,20 @@
 // program's verified download (WinHTTP, hashed as it arrives, written to a
 // temporary file that is kept once the hash matches) beside a plain blocking
 // WinHTTP GET of the same file to disk followed by the file's SHA-256, read
-// back as sha256sum reads it. The process's peak working set after the
-// download, above what it held before, is a counter: Windows keeps the peak,
-// so that nothing samples it while the download runs.
+// back as sha256sum reads it. The two take turns, run after run
+// (bench/Alternated.h), 3 runs of each by default. The process's peak working
+// set after the download, above what it held before, is printed too: Windows
+// keeps the peak, so that nothing samples it while the download runs.
 //
 // Winsock's header, which the server includes, comes before windows.h.
 #include "bench/ReleaseServer.h"
 //
+#include "bench/Alternated.h"
 #include "windows/Text.h"
 #include "windows/ui/Unit1.h"
 
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <psapi.h>
@@ -75,14 +78,11 @@ std::string sha256Of(const fs::path& path) {
     return hash.HexDigest();
 }
 
-void PlainGetThenSha256(benchmark::State& state) {
+bool plainGetThenSha256() {
     const fs::path path = scratch() / "plain.bin";
-    const std::string expected = server().sha256();
-    for (auto _ : state) {
-        if (!plainGetToFile(path) || sha256Of(path) != expected)
-            state.SkipWithError("the plain GET failed");
-        fs::remove(path);
-    }
+    const bool fetched = plainGetToFile(path) && sha256Of(path) == server().sha256();
+    fs::remove(path);
+    return fetched;
 }
 
 PROCESS_MEMORY_COUNTERS memory() {
@@ -100,34 +100,39 @@ protected:
     std::wstring DownloadsFolder() const override { return scratch().wstring(); }
 };
 
-void VerifiedDownload(benchmark::State& state) {
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    if (runs < 1)
+        return 2;
     BenchForm form;
     form.PublisherKeys.clear();
     form.NewInfo.URL = server().url();
     form.NewInfo.File = TReleaseFile{server().sha256(), server().size()};
     SetWindowTextW(form.LabeledEdit2, Widen(form.NewInfo.URL).c_str());
     double peakAbove = 0;
-    for (auto _ : state) {
-        const std::size_t before = memory().WorkingSetSize;
-        form.SpeedButton1Click();
-        MSG message;
-        while (form.Downloading() && GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        // The process's peak, which may be older than the download: at
-        // most too high, and asking costs nothing while it runs.
-        const std::size_t peak = memory().PeakWorkingSetSize;
-        peakAbove = std::max(peakAbove, static_cast<double>(peak - before) / (1 << 20));
-        if (!fs::remove(scratch() / "release.bin"))
-            state.SkipWithError("the download was not verified");
-    }
-    state.counters["peak_MiB_above_before"] = peakAbove;
+    std::vector<TAlternatedCase> cases = {
+        {"a plain WinHTTP GET to disk, then its SHA-256", plainGetThenSha256},
+        {"the verified download",
+         [&] {
+             const std::size_t before = memory().WorkingSetSize;
+             form.SpeedButton1Click();
+             MSG message;
+             while (form.Downloading() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+                 TranslateMessage(&message);
+                 DispatchMessageW(&message);
+             }
+             // The process's peak, which may be older than the download: at
+             // most too high, and asking costs nothing while it runs.
+             const std::size_t peak = memory().PeakWorkingSetSize;
+             peakAbove = std::max(peakAbove, static_cast<double>(peak - before) / (1 << 20));
+             return fs::remove(scratch() / "release.bin");
+         }},
+    };
+    if (!RunAlternated(cases, runs))
+        return 1;
+    PrintMedians(cases);
+    std::printf("the download's peak working set above the program's before: %.1f MiB\n",
+                peakAbove);
 }
-
-BENCHMARK(PlainGetThenSha256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(VerifiedDownload)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-} // namespace
-
-BENCHMARK_MAIN();

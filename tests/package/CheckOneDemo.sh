@@ -11,9 +11,9 @@ echo "the running demo's file" >"$scratch/demo/served"
 exec {lock}>>"$scratch/demo/lock"
 flock -n "$lock"
 status=0
-error=$(DEMO_DIR="$scratch/demo" timeout 60 "$source/scripts/demo.sh" {lock}>&- 2>&1 >/dev/null) ||
+error=$(DEMO_DIR="$scratch/demo" timeout 60 "$source/scripts/demo/linux.sh" {lock}>&- 2>&1 >/dev/null) ||
     status=$?
-if [[ $status != 1 || $error != "demo.sh: a demo already runs in $scratch/demo: end it first" ]]; then
+if [[ $status != 1 || $error != "demo/linux.sh: a demo already runs in $scratch/demo: end it first" ]]; then
     echo "a second demo in the folder of a running one ended with status $status, saying: $error" >&2
     exit 1
 fi

@@ -1,9 +1,9 @@
 #include "unix/net/CurlEngine.h"
 
+#include "check/EngineRules.h"
 #include "check/HTTPError.h"
 #include "unix/net/Curl.h"
 
-#include <charconv>
 #include <cstring>
 #include <sys/socket.h>
 #include <utility>
@@ -42,24 +42,12 @@ THTTPFailure failureOf(CURLcode result) {
 }
 
 // The value of a header of the response whose head has just ended; nothing
-// when it has none.
-std::optional<std::string_view> header(const CurlApi& curl, CURL* easy, const char* name) {
+// when it has none. A copy: libcurl's may not outlive the next question.
+std::optional<std::string> header(const CurlApi& curl, CURL* easy, const char* name) {
     curl_header* found = nullptr;
     if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found)
         return std::nullopt;
-    return std::string_view(found->value);
-}
-
-std::optional<std::uint64_t> declaredLength(const CurlApi& curl, CURL* easy) {
-    if (const auto coding = header(curl, easy, "Transfer-Encoding");
-        coding && coding->find("chunked") != std::string_view::npos)
-        return std::nullopt;
-    const auto value = header(curl, easy, "Content-Length");
-    std::uint64_t length = 0;
-    if (!value ||
-        std::from_chars(value->data(), value->data() + value->size(), length).ec != std::errc())
-        return std::nullopt;
-    return length;
+    return std::string(found->value);
 }
 
 } // namespace
@@ -93,9 +81,7 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
              SetOption<CURLOPT_ERRORBUFFER>(curl, easy, error_.data()),
              // The connection ends with its request, whatever the server offers.
              SetOption<CURLOPT_FORBID_REUSE>(curl, easy, 1L),
-             // Reads of 128 KiB: a download of hundreds of MiB in few pieces,
-             // in little memory.
-             SetOption<CURLOPT_BUFFERSIZE>(curl, easy, 128L * 1024),
+             SetOption<CURLOPT_BUFFERSIZE>(curl, easy, long{kEngineReadSize}),
              SetOption<CURLOPT_OPENSOCKETFUNCTION>(curl, easy, &openSocket),
              SetOption<CURLOPT_OPENSOCKETDATA>(curl, easy, static_cast<void*>(this)),
              SetOption<CURLOPT_PREREQFUNCTION>(curl, easy, &connectionStands),
@@ -183,7 +169,8 @@ bool CurlEngine::headEnded() {
     headWhole_ = true;
     if (const auto location = header(curl, easy, "Location"))
         head.Location = *location;
-    head.DeclaredLength = declaredLength(curl, easy);
+    head.DeclaredLength = DeclaredLength(header(curl, easy, "Transfer-Encoding"),
+                                         header(curl, easy, "Content-Length"));
     head.Size = headSize_;
     if (observer_->HeadArrived(head))
         return true;
@@ -218,7 +205,7 @@ void CurlEngine::finish(CURLcode result, const std::string& failure) {
     // libcurl refuses a header line longer than 100 KiB itself, as out of memory.
     if (headTooLarge_ || (!headWhole_ && result == CURLE_OUT_OF_MEMORY)) {
         kind = THTTPFailure::HeadTooLarge;
-        why = "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes";
+        why = HeadTooLargeText();
     }
     observer->Ended(kind, kind == THTTPFailure::None ? std::string() : why);
 }

@@ -1,17 +1,16 @@
 #include "windows/net/WinHttpEngine.h"
 
 #include "address/WebAddress.h"
+#include "check/EngineRules.h"
 #include "check/HTTPError.h"
 #include "trust/Base64.h"
-#include "windows/ErrorText.h"
 #include "windows/Text.h"
 #include "windows/net/HandleCalls.h"
 #include "windows/net/WinHttp.h"
+#include "windows/net/WinHttpFailure.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -42,7 +41,7 @@ struct WinHttpEngine::RequestState {
     UINT_PTR engine; // the engine's number on the window
     unsigned long long serial;
     HandleCalls calls; // WinHTTP's threads' calls on the request's handle
-    std::array<char, 128 * 1024> buffer{};
+    std::array<char, kEngineReadSize> buffer{};
     std::mutex mutex;
     std::string arrived; // the body read and not yet taken by the window
     bool told = false;   // a report that some has arrived is on its way
@@ -106,75 +105,7 @@ struct WinHttpEngine::Report : TPosted {
 };
 namespace {
 
-// How much of the body WinHTTP reads ahead of the window.
-constexpr std::size_t kReadAhead = 512 * 1024;
-// How often the window takes what has arrived, unless the read-ahead is full:
-// Windows' shortest timer.
-constexpr std::chrono::milliseconds kTakeSpacing{USER_TIMER_MINIMUM};
-
 constexpr char kReadFailed[] = "WinHTTP cannot read the body";
-
-// WinHTTP's own words for an error, with its number.
-std::string errorText(DWORD error) {
-    const std::string words = ErrorWords(error, WinHttp().module);
-    return "WinHTTP error " + std::to_string(error) + (words.empty() ? "" : ": " + words);
-}
-
-std::string lastError(const char* what) {
-    return std::string(what) + ": " + errorText(GetLastError());
-}
-
-// What kind of failure a WinHTTP error is, as the engine contract names them;
-// the same error may mean a failed connection or a lost one.
-THTTPFailure failureOf(DWORD error, bool connected) {
-    switch (error) {
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        return THTTPFailure::NameNotFound;
-    case ERROR_WINHTTP_SECURE_FAILURE:
-    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-    case ERROR_WINHTTP_SECURE_INVALID_CERT:
-    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-    case ERROR_WINHTTP_SECURE_INVALID_CA:
-    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-    case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-        return THTTPFailure::TlsFailed;
-    case ERROR_WINHTTP_HEADER_SIZE_OVERFLOW:
-        return THTTPFailure::HeadTooLarge;
-    // Windows' WinHTTP gives this for a connection closed before any answer:
-    // what is not HTTP it reads as HTTP/0.9, which headArrived refuses.
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-    case ERROR_WINHTTP_CANNOT_CONNECT:
-    case ERROR_WINHTTP_CONNECTION_ERROR:
-    case ERROR_WINHTTP_TIMEOUT:
-    // Wine passes the sockets' own errors on.
-    case WSAECONNRESET:
-    case WSAECONNABORTED:
-    case WSAECONNREFUSED:
-    case WSAETIMEDOUT:
-        return connected ? THTTPFailure::ConnectionLost : THTTPFailure::ConnectFailed;
-    default:
-        return THTTPFailure::Other;
-    }
-}
-
-std::string certificateText(DWORD flags) {
-    static const std::pair<DWORD, const char*> kReasons[] = {
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "its revocation could not be checked"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "it is not valid"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "it was revoked"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "no trusted authority issued it"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "it is for another host"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "it has expired or is not yet valid"},
-        {WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR, "TLS failed"},
-    };
-    std::string text;
-    for (const auto& [flag, reason] : kReasons)
-        if (flags & flag)
-            text += (text.empty() ? "the server's certificate: " : ", ") + std::string(reason);
-    return text;
-}
 
 std::optional<std::wstring> header(HINTERNET request, DWORD query) {
     const WinHttpApi& winhttp = WinHttp();
@@ -212,17 +143,11 @@ std::string wireBytes(const std::wstring& value) {
 }
 
 std::optional<std::uint64_t> declaredLength(HINTERNET request) {
-    if (const auto coding = header(request, WINHTTP_QUERY_TRANSFER_ENCODING);
-        coding && coding->find(L"chunked") != std::wstring::npos)
-        return std::nullopt;
-    const auto value = header(request, WINHTTP_QUERY_CONTENT_LENGTH);
-    if (!value)
-        return std::nullopt;
-    const std::string digits = Narrow(*value);
-    std::uint64_t length = 0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), length).ec != std::errc())
-        return std::nullopt;
-    return length;
+    const auto narrow = [](const std::optional<std::wstring>& value) {
+        return value ? std::optional<std::string>(Narrow(*value)) : std::nullopt;
+    };
+    return DeclaredLength(narrow(header(request, WINHTTP_QUERY_TRANSFER_ENCODING)),
+                          narrow(header(request, WINHTTP_QUERY_CONTENT_LENGTH)));
 }
 
 // How the session finds its proxy. A proxy set for WinHTTP itself (`netsh
@@ -259,8 +184,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     // The check's own reading of the address: WinHttpCrackUrl of Wine's
     // cannot read an IPv6 literal.
     const TWebAddress address = ParseWebAddress(request.URL);
-    const auto port = static_cast<INTERNET_PORT>(
-        address.Port.empty() ? (address.Secure() ? 443 : 80) : std::stoi(address.Port));
+    const INTERNET_PORT port = PortOf(address);
     std::wstring host = Widen(address.Host);
     const std::wstring target = Widen(address.Target());
     // An IPv6 literal is looked up without its brackets, and named with them.
@@ -276,7 +200,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
     const std::wstring userAgent = Widen(request.UserAgent);
 
     const auto fail = [this](const char* what) {
-        const std::string why = lastError(what);
+        const std::string why = WinHttpLastError(what);
         close();
         throw EHTTPError(THTTPFailure::Other, why);
     };
@@ -332,7 +256,7 @@ void WinHttpEngine::Start(const THTTPRequest& request, TObserver& observer) {
         fail("WinHTTP refused a setting");
 
     observer_ = &observer;
-    lastTake_ = {};
+    pacing_.Restart();
     held_ = false;
     heldEnd_.reset();
     connected_ = false;
@@ -356,9 +280,7 @@ void WinHttpEngine::Hold() {
 void WinHttpEngine::Resume() {
     if (!std::exchange(held_, false) || !observer_)
         return;
-    if (std::exchange(takeWaits_, true))
-        takeTimer_.Stop();
-    takeTimer_.Start(std::chrono::milliseconds(0), [this] { takeHeld(); });
+    pacing_.TakeSoon([this] { takeHeld(); });
 }
 
 // On WinHTTP's thread: the head as the engine contract has it, or why it is
@@ -377,7 +299,7 @@ void WinHttpEngine::readHead(HINTERNET request, Report& report) {
     if (!WinHttp().QueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
                                 WINHTTP_NO_HEADER_INDEX)) {
-        report.why = lastError("WinHTTP gave no status");
+        report.why = WinHttpLastError("WinHTTP gave no status");
         return;
     }
     THTTPHead& head = report.head;
@@ -386,8 +308,7 @@ void WinHttpEngine::readHead(HINTERNET request, Report& report) {
     head.Size = header(request, WINHTTP_QUERY_RAW_HEADERS_CRLF).value_or(L"").size();
     if (head.Size > kMaxHeadSize) {
         report.failure = THTTPFailure::HeadTooLarge;
-        report.why =
-            "the response's head is larger than " + std::to_string(kMaxHeadSize) + " bytes";
+        report.why = HeadTooLargeText();
         return;
     }
     if (const auto location = header(request, WINHTTP_QUERY_LOCATION))
@@ -477,7 +398,7 @@ void CALLBACK WinHttpEngine::onStatus(HINTERNET request, DWORD_PTR context, DWOR
         {
             const std::lock_guard lock(state->mutex);
             state->arrived.append(static_cast<const char*>(information), length);
-            full = state->arrived.size() >= kReadAhead;
+            full = state->arrived.size() >= BodyPacing::kReadAhead;
             state->paused = full;
             tell = !std::exchange(state->told, true) || full;
         }
@@ -525,7 +446,7 @@ void WinHttpEngine::handle(const Report& report) {
     }
     // The end of a request comes after the last of its body, as on every
     // desktop, though that may still wait for the window's timer.
-    if ((report.kind == Kind::Ended || report.kind == Kind::Failed) && takeWaits_) {
+    if ((report.kind == Kind::Ended || report.kind == Kind::Failed) && pacing_.Waiting()) {
         takeBody();
         if (!observer_)
             return;
@@ -544,10 +465,8 @@ void WinHttpEngine::handle(const Report& report) {
             stop();
         break;
     case Kind::Body:
-        if (report.full || std::chrono::steady_clock::now() - lastTake_ >= kTakeSpacing)
+        if (pacing_.TakeNow(report.full, [this] { takeBody(); }))
             takeBody();
-        else if (!std::exchange(takeWaits_, true))
-            takeTimer_.Start(kTakeSpacing, [this] { takeBody(); });
         break;
     case Kind::Ended:
         end(report.failure, report.why);
@@ -555,26 +474,32 @@ void WinHttpEngine::handle(const Report& report) {
     case Kind::Certificate:
         certificateFailure_ = report.error;
         break;
-    case Kind::Failed:
-        if (report.step)
-            end(failureOf(report.error, connected_),
-                std::string(report.step) + ": " + errorText(report.error));
+    case Kind::Failed: {
+        const THTTPFailure failure = !report.step && certificateFailure_
+                                         ? THTTPFailure::TlsFailed
+                                         : WinHttpFailureOf(report.error, connected_);
+        // Windows refuses a head larger than the engine's limit itself: the
+        // same words as every engine's.
+        if (failure == THTTPFailure::HeadTooLarge)
+            end(failure, HeadTooLargeText());
+        else if (report.step)
+            end(failure, std::string(report.step) + ": " + WinHttpErrorText(report.error));
+        else if (certificateFailure_)
+            end(failure, CertificateFailureText(certificateFailure_) + " (" +
+                             WinHttpErrorText(report.error) + ")");
         else
-            end(certificateFailure_ ? THTTPFailure::TlsFailed : failureOf(report.error, connected_),
-                certificateFailure_
-                    ? certificateText(certificateFailure_) + " (" + errorText(report.error) + ")"
-                    : errorText(report.error));
+            end(failure, WinHttpErrorText(report.error));
         break;
+    }
     }
 }
 
 // Takes what has arrived of the body; reading goes on if it waited for that.
 void WinHttpEngine::takeBody() {
-    if (std::exchange(takeWaits_, false))
-        takeTimer_.Stop();
+    pacing_.Stop();
     if (held_)
         return;
-    lastTake_ = std::chrono::steady_clock::now();
+    pacing_.Taken();
     // The two buffers change places, and keep their room: a buffer made
     // again for each piece costs, under Wine, more than the transfer.
     taken_.clear();
@@ -621,8 +546,7 @@ void WinHttpEngine::close() {
     // its state; reports still on their way carry an old serial. The handle
     // closes once WinHTTP's threads have ended their calls on it, and they
     // begin none after the mark.
-    if (std::exchange(takeWaits_, false))
-        takeTimer_.Stop();
+    pacing_.Stop();
     held_ = false;
     heldEnd_.reset();
     if (state_)

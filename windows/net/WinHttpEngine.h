@@ -1,10 +1,9 @@
 #pragma once
 
 #include "check/HTTPEngine.h"
+#include "windows/net/BodyPacing.h"
 #include "windows/net/MessageWindow.h"
-#include "windows/net/WindowTimer.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <windows.h>
@@ -18,9 +17,8 @@
 // thread's message-only window (MessageWindow.h), so that the check hears of
 // it on the window's thread, from the message loop it waits in, and never
 // waits for a crossing back. The body is gathered on WinHTTP's side, and the
-// window takes it once a timer's period has passed since it last took some,
-// or at once when reading must wait for it: each crossing costs, under Wine,
-// more than many pieces of the body. WinHTTP and its session are made at the
+// window takes it as BodyPacing.h says. What WinHTTP's errors mean is
+// WinHttpFailure.h's. WinHTTP and its session are made at the
 // first request, not when the program starts, and the session is kept for the
 // next: its way to a proxy is decided as it opens. A request's handle is
 // closed only once the steps WinHTTP's threads take on it have ended, and
@@ -65,9 +63,7 @@ private:
     Handle request_;
     std::shared_ptr<RequestState> state_; // of the running request
     std::string taken_;                   // the body the window took last
-    std::chrono::steady_clock::time_point lastTake_;
-    WindowTimer takeTimer_;
-    bool takeWaits_ = false; // the window takes the body when takeTimer_ expires
+    BodyPacing pacing_;
     // The observer takes no body: what arrives waits, and so does the end.
     bool held_ = false;
     std::unique_ptr<Report> heldEnd_;

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$1 prefix=$2 probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
-wine_run() { "$here/../../../scripts/wine-prefix.sh" run "$prefix" "$@"; }
+wine_run() { "$here/../../../scripts/windows/wine-prefix.sh" run "$prefix" "$@"; }
 fail() { echo "check-installer.sh: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)

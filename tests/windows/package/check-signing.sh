@@ -7,12 +7,12 @@
 # that none does once one byte of it has changed; that the installer, installed
 # silently in Wine's prefix PREFIX, installs signed programs and a signed
 # uninstaller; and that each signed program, its signature taken off, is the
-# unsigned one (scripts/compare-signed.sh).
+# unsigned one (scripts/package/compare-signed.sh).
 set -euo pipefail
 build=$1 prefix=$2
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../../scripts
-wine_run() { "$scripts/wine-prefix.sh" run "$prefix" "$@"; }
+wine_run() { "$scripts/windows/wine-prefix.sh" run "$prefix" "$@"; }
 fail() { echo "check-signing.sh: $*" >&2; exit 1; }
 
 # Paths with blanks, as a publisher's may have.
@@ -71,7 +71,7 @@ mapfile -t programs < <(cd "$scratch/signed/zip" && find . -name '*.exe' | sort)
 ((${#programs[@]} == 2)) || fail "the zip holds ${programs[*]}, not the program and the publisher's tool"
 for program in "${programs[@]}"; do
     signed_and_whole "$scratch/signed/zip/$program" "$program in the zip"
-    "$scripts/compare-signed.sh" "$scratch/signed/zip/$program" "$scratch/unsigned/zip/$program"
+    "$scripts/package/compare-signed.sh" "$scratch/signed/zip/$program" "$scratch/unsigned/zip/$program"
 done
 ! verifies "$(find "$scratch/unsigned" -maxdepth 1 -name '*-win64.exe')" ||
     fail "the installer packed without the settings is signed"

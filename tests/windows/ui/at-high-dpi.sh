@@ -6,7 +6,7 @@
 # side by side at 96 DPI, must not see.
 set -euo pipefail
 prefix=$1 holder=$2 tests=$3
-wine_prefix=$(cd "$(dirname "$0")/../../../scripts" && pwd)/wine-prefix.sh
+wine_prefix=$(cd "$(dirname "$0")/../../../scripts" && pwd)/windows/wine-prefix.sh
 trap '"$wine_prefix" stop "$prefix"' EXIT
 for dpi in 144 192; do
     "$wine_prefix" start "$prefix" "$holder"

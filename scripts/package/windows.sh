@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# windows-package.sh BUILD_DIR [CMAKE-ARGUMENTS...]
+# scripts/package/windows.sh BUILD_DIR [CMAKE-ARGUMENTS...]
 # Installs what is missing and cross-builds the Windows program in release
 # mode into BUILD_DIR with MinGW-w64: the program and the publisher's tool in
 # app/ and publish/, the installer and the portable zip beside them, the same
@@ -15,23 +15,17 @@ fi
 # The build folder as the caller named it, from where the caller stands.
 build=$(realpath -m -- "$1")
 shift
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # The modes of what is built do not depend on the caller's umask.
 umask 022
 
-scripts/install-deps.sh windows
-libraries=$build/libraries
-scripts/windows-libraries.sh "$libraries" libsodium
-
 echo "== The Windows build"
 # A warning fails the build, so that the release build stays free of them.
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-    --no-warn-unused-cli "$@" >/dev/null
+scripts/windows/configure.sh "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
 cmake --build "$build" -j"$(nproc)"
 echo "== The installer and the portable zip"
-# Every time in them is the time of the commit they are built from, and the
-# zip, which keeps local times, keeps them in UTC, whatever the caller's zone.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+# The zip, which keeps local times, keeps them in UTC, whatever the caller's zone.
+source scripts/build/source-date-epoch.sh
 (cd "$build" && TZ=UTC cpack >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 ls "$build"/*-win64.exe "$build"/*-win64.zip

@@ -4,12 +4,12 @@
 # bytes from the same commit wherever and whenever it is built.
 # Arguments go to CMake, for example -DUPDATE_CHECKER_INFO_URL=https://host/update.txt.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # The modes of what is built do not depend on the caller's umask, as under
 # dpkg-buildpackage.
 umask 022
 
-scripts/install-deps.sh package
+scripts/build/install-deps.sh package
 # Debian's hardening: stack protector, fortified functions, read-only
 # relocations bound at start (BIND_NOW), a position-independent executable;
 # no build folder in the flags, which may hold a blank.
@@ -23,6 +23,5 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
     "$@" >/dev/null
 cmake --build build-release -j"$(nproc)"
-# Every time in the package is the time of the commit it is built from.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+source scripts/build/source-date-epoch.sh
 (cd build-release && cpack -G DEB)

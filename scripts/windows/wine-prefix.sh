@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# wine-prefix.sh start PREFIX [DESKTOP_HOLDER] | run PREFIX PROGRAM [ARG...] | stop PREFIX
+# scripts/windows/wine-prefix.sh start PREFIX [DESKTOP_HOLDER] | run PREFIX PROGRAM [ARG...] | stop PREFIX
 # Starts Wine's server and display for the prefix PREFIX, making the prefix if
 # need be, and the program DESKTOP_HOLDER, if given, which starts Wine's
 # desktop and keeps it in use; all run until stop. The Windows tests then all
@@ -17,11 +17,7 @@ start:[23] | stop:2) ;;
 run:*) (($# >= 3)) || usage ;;
 *) usage ;;
 esac
-# Wine's menu builder would write desktop entries into the user's home, and
-# its .NET and HTML engines are not needed. Wine's messages stay quiet but for
-# a crash, a library that cannot load and memory that cannot be mapped, so that
-# a program that fails before it prints anything still says why.
-export WINEPREFIX=$2 WINEDEBUG=-all,err+seh,err+module,err+virtual WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+source "$(dirname "$0")/wine-environment.sh" "$2"
 # Wine draws its windows on an X display: a private, headless one (Xvfb) that
 # start makes and stop ends, so that nothing opens on the user's screen.
 display_file=$WINEPREFIX/display

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check-package.sh DEB PROBE — checks a package made by scripts/package.sh:
+# scripts/test/check-package.sh DEB PROBE — checks a package made by scripts/package/debian.sh:
 # lintian finds no error and no warning, it declares libcurl, its program is
 # built with Debian's hardening, and the program unpacked from it starts
 # (offscreen) and shows this build's version, read back from the stripped

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# serve.sh start|stop STATE_DIR [WEB_ROOT]
+# scripts/test/serve.sh start|stop STATE_DIR [WEB_ROOT]
 # Serves WEB_ROOT with a private nginx on a loopback port: PORT if set, else a
 # free one. Its config, logs, pid and the port (STATE_DIR/port) live in STATE_DIR.
 # With LIMIT_RATE (nginx's limit_rate, such as 2m), each answer is sent no

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Serves sample/update.txt on loopback, signed with a throwaway key pair, with
-# a release whose hash and size its section names (scripts/serve-sample.sh),
+# a release whose hash and size its section names (scripts/demo/serve-sample.sh),
 # and starts the program built with that key and that address (in build/demo,
 # by scripts/run.sh), so a whole successful check, signature included, and a
 # verified download can be seen without a web server of your own. The release
@@ -11,9 +11,9 @@
 # regional format; it shows dates in British ones (dd/MM/yyyy).
 # With NOTIFICATION_SCREENSHOT=FILE.png, the program starts as at log-in with
 # automatic checks on, on a private display with Debian's dunst, and the
-# notification it shows is saved there (scripts/notification-picture.sh).
+# notification it shows is saved there (scripts/demo/notification-picture.sh).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 demo=${DEMO_DIR:-build/demo}
 # One demo at a time in its folder: a second would stop the first's server and
@@ -23,15 +23,11 @@ demo=${DEMO_DIR:-build/demo}
 mkdir -p "$demo"
 exec {lock}>>"$demo/lock"
 if ! flock -n "$lock"; then
-    echo "demo.sh: a demo already runs in $demo: end it first" >&2
+    echo "demo/linux.sh: a demo already runs in $demo: end it first" >&2
     exit 1
 fi
 
-scripts/install-deps.sh demo
-
-trap 'scripts/serve-sample.sh stop "$demo"' EXIT
-served=$(scripts/serve-sample.sh start "$demo" {lock}>&-)
-mapfile -t settings <<<"$served"
+scripts/build/install-deps.sh demo
 
 # LC_ALL would rule over LC_TIME: its value goes to each other category instead.
 if [[ -n ${LC_ALL:-} ]]; then
@@ -44,7 +40,9 @@ fi
 # The sample is served on loopback, which a desktop's proxy cannot reach.
 export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}${NO_PROXY:+,$NO_PROXY}"
 if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
-    LC_TIME=en_GB.UTF-8 scripts/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" "${settings[@]}" {lock}>&-
+    scripts/demo/serve-sample.sh run "$demo" env LC_TIME=en_GB.UTF-8 \
+        scripts/demo/notification-picture.sh "$demo" "$NOTIFICATION_SCREENSHOT" {lock}>&-
     exit
 fi
-BUILD_DIR=$demo LC_TIME=en_GB.UTF-8 scripts/run.sh "${settings[@]}" {lock}>&-
+scripts/demo/serve-sample.sh run "$demo" env BUILD_DIR="$demo" LC_TIME=en_GB.UTF-8 scripts/run.sh \
+    {lock}>&-

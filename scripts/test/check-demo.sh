@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check-demo.sh PROBE — runs the README's first command, scripts/run.sh, in a
+# scripts/test/check-demo.sh PROBE — runs the README's first command, scripts/run.sh, in a
 # checkout whose build has no address of its own, under regional settings that
 # are not the sample's (LC_ALL, LC_TIME and LANG all set), with a proxy that
 # answers nothing in the environment, and checks that the demo it starts
@@ -11,7 +11,7 @@
 # tests/package/ShowProbe.cpp, which presses "Check Version" and the download
 # button, and prints the log.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 probe=$(realpath "$1")
 fail() {
     echo "check-demo: $*" >&2

@@ -10,38 +10,35 @@
 # starts as at log-on with automatic checks on, and its icon in the
 # notification area with its balloon is saved there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-scripts/install-deps.sh windows
 build=${BUILD_DIR:-build-windows-run}
-libraries=$PWD/build-windows/libraries
-scripts/windows-libraries.sh "$libraries" libsodium
 testing=OFF
 [[ -z ${SCREENSHOT:-} ]] || testing=ON
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing --no-warn-unused-cli "$@" >/dev/null
+# The libraries built for Windows are the Windows build's, kept in build-windows.
+LIBRARIES=build-windows/libraries scripts/windows/configure.sh "$build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing "$@"
 cmake --build "$build" -j"$(nproc)" --target program
-program=$PWD/$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMakeCache.txt").exe
+program=$PWD/$build/app/$(scripts/build/cache-value.sh "$build" UPDATE_CHECKER_NAME).exe
 prefix=$PWD/$build/wine
 
 if [[ -n ${SCREENSHOT:-} ]]; then
     cmake --build "$build" -j"$(nproc)" --target window_shot notification_shot hold_desktop
-    trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
-    scripts/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
+    trap 'scripts/windows/wine-prefix.sh stop "$prefix"' EXIT
+    scripts/windows/wine-prefix.sh start "$prefix" "$PWD/$build/tests/hold_desktop.exe"
     output=$(realpath -m "$SCREENSHOT")
     progress=()
     [[ -z ${PROGRESS_SCREENSHOT:-} ]] || progress=("Z:$(realpath -m "$PROGRESS_SCREENSHOT")")
-    scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
+    scripts/windows/wine-prefix.sh run "$prefix" "$build/tests/windows/package/window_shot.exe" \
         "Z:$program" "Z:$output" "${progress[@]}"
     if [[ -n ${NOTIFICATION_SCREENSHOT:-} ]]; then
-        scripts/wine-prefix.sh run "$prefix" "$build/tests/windows/package/notification_shot.exe" \
+        scripts/windows/wine-prefix.sh run "$prefix" "$build/tests/windows/package/notification_shot.exe" \
             "Z:$program" "Z:$(realpath -m "$NOTIFICATION_SCREENSHOT")"
     fi
     echo "saved $output ${PROGRESS_SCREENSHOT:-} ${NOTIFICATION_SCREENSHOT:-}"
     exit 0
 fi
 
-[[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || { echo "run-windows.sh: no desktop to show the window on" >&2; exit 1; }
-# Wine's menu builder would write desktop entries into the user's home.
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+[[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]] || { echo "scripts/windows/run.sh: no desktop to show the window on" >&2; exit 1; }
+source scripts/windows/wine-environment.sh "$prefix"
 exec wine "$program"

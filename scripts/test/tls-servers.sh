@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tls-servers.sh start|stop DIR [CERTIFICATES]
+# scripts/test/tls-servers.sh start|stop DIR [CERTIFICATES]
 # For tests that cannot start a Linux program (the Windows tests under Wine):
 # one openssl s_server on 127.0.0.1 per test certificate, each answering from
 # DIR/<certificate>/ with whole responses (-HTTP), its port in DIR/<certificate>/port.

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# notification-picture.sh BUILD_DIR OUTPUT.png [CMAKE-ARGUMENTS...]
-# Builds the program in BUILD_DIR with the CMake arguments (scripts/demo.sh
+# scripts/demo/notification-picture.sh BUILD_DIR OUTPUT.png [CMAKE-ARGUMENTS...]
+# Builds the program in BUILD_DIR with the CMake arguments (scripts/demo/linux.sh
 # gives the demo's address and key), starts it as the desktop's autostart
 # would, with automatic checks on, on a private X display with a session bus of
 # its own and Debian's dunst as the notification service, and saves the screen
 # with the notification it shows to OUTPUT.png.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=$1
 output=$(realpath -m "$2")
 shift 2
 
-scripts/install-deps.sh picture
+scripts/build/install-deps.sh picture
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target update-checker screen_shot
-program=$build/app/$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$build/CMakeCache.txt")
+program=$build/app/$(scripts/build/cache-value.sh "$build" UPDATE_CHECKER_NAME)
 
 scratch=$(mktemp -d)
 pids=()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# preload.sh LIBRARY COMMAND [ARGUMENTS...] — runs COMMAND with LIBRARY (the
+# scripts/test/preload.sh LIBRARY COMMAND [ARGUMENTS...] — runs COMMAND with LIBRARY (the
 # tests' probe) preloaded into it alone. LD_PRELOAD splits at blanks: the
 # library's folder, which may hold one, goes in LD_LIBRARY_PATH, and LD_PRELOAD
 # names only the file.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# compare-signed.sh SIGNED UNSIGNED
+# scripts/package/compare-signed.sh SIGNED UNSIGNED
 # Says whether the Authenticode-signed Windows program SIGNED is the program
 # UNSIGNED once its signature is taken off, as a signed release is compared
 # with a rebuild of its commit. Taking a signature off with osslsigncode gives
@@ -13,7 +13,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 osslsigncode remove-signature -in "$signed" -out "$scratch/removed" >"$scratch/log" 2>&1 ||
-    { cat "$scratch/log" >&2; echo "compare-signed.sh: $signed has no signature to take off" >&2; exit 1; }
+    { cat "$scratch/log" >&2; echo "scripts/package/compare-signed.sh: $signed has no signature to take off" >&2; exit 1; }
 if cmp -s "$scratch/removed" "$unsigned"; then
     echo "$signed is $unsigned, byte for byte, once unsigned"
     exit 0
@@ -37,5 +37,5 @@ if ((padding >= 0 && padding < 8)) &&
         exit 0
     fi
 fi
-echo "compare-signed.sh: $signed is not $unsigned once unsigned" >&2
+echo "scripts/package/compare-signed.sh: $signed is not $unsigned once unsigned" >&2
 exit 1

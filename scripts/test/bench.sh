@@ -11,9 +11,9 @@
 # check due beside a program that reads one setting.
 # STARTUP_RUNS sets how many times each program is started (default 40).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-scripts/install-deps.sh bench
+scripts/build/install-deps.sh bench
 # Qt's programs want a runtime folder of the user's, as a desktop session has.
 mkdir -p build-bench/runtime
 chmod 700 build-bench/runtime
@@ -25,8 +25,8 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DUPDAT
     -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p build-bench/keys/bench.pub)" >/dev/null
 cmake --build build-bench -j"$(nproc)"
 
-echo "== The check beside a plain GET (median of single runs)"
-build-bench/bench/check_latency_bench --benchmark_filter='/median$|.' 2>&1 | grep -E "median|^Benchmark|^-"
+echo "== The check beside a plain GET (single runs alternated, medians)"
+build-bench/bench/check_latency_bench
 
 echo "== Verifying a signature in a file of 1 MiB, ordinary and hostile"
 build-bench/bench/verify_bench 2>&1 | grep -E "^[A-Z]|^-"
@@ -75,36 +75,32 @@ echo "== A start at log-in that is not due, beside a program that reads one sett
 build-bench/bench/background/not-due-probe 200 build-bench/app/update-checker \
     build-bench/bench/background/read-one-setting
 
-echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (median of single runs)"
-scripts/install-deps.sh windows
-# Built for Windows from Debian's sources, and kept with the Windows build's.
-libraries=$PWD/build-windows/libraries
-scripts/windows-libraries.sh "$libraries" libsodium benchmark
-cmake -S . -B build-windows-bench -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
-    -DUPDATE_CHECKER_WINDOWS_LIBRARIES="$libraries" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DUPDATE_CHECKER_BENCH=ON --no-warn-unused-cli >/dev/null
+echo "== The Windows check, from the window and for scripts, beside a plain WinHTTP GET, under Wine (single runs alternated, medians)"
+# The libraries built for Windows are kept with the Windows build's.
+LIBRARIES=build-windows/libraries scripts/windows/configure.sh build-windows-bench \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DUPDATE_CHECKER_BENCH=ON
 cmake --build build-windows-bench -j"$(nproc)"
 prefix=$PWD/build-windows-bench/wine
-trap 'scripts/wine-prefix.sh stop "$prefix"' EXIT
-scripts/wine-prefix.sh start "$prefix"
+trap 'scripts/windows/wine-prefix.sh stop "$prefix"' EXIT
+scripts/windows/wine-prefix.sh start "$prefix"
 # Wine's output goes to a file, never a pipe that a process of Wine's could hold.
-scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
-    --benchmark_filter='/median$|.' >"$prefix.log" 2>&1
-grep -E "median|^Benchmark|^-|ERROR" "$prefix.log"
+scripts/windows/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/check_latency_bench.exe \
+    >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+cat "$prefix.log"
 
 echo "== Hashing 256 MiB in memory on Windows: the program's SHA-256 (CNG) beside libsodium's, under Wine (alternated, medians)"
-scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/sha256_bench.exe \
+scripts/windows/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/sha256_bench.exe \
     >"$prefix-sha256.log" 2>&1 || { cat "$prefix-sha256.log" >&2; exit 1; }
 cat "$prefix-sha256.log"
 
-echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine"
-scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/download_bench.exe \
-    >"$prefix-download.log" 2>&1
-grep -E "^[A-Z]|^-|ERROR" "$prefix-download.log"
+echo "== The Windows download of 256 MiB beside a plain WinHTTP GET to disk and its SHA-256, under Wine (alternated, medians)"
+scripts/windows/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/download_bench.exe \
+    >"$prefix-download.log" 2>&1 || { cat "$prefix-download.log" >&2; exit 1; }
+cat "$prefix-download.log"
 
 echo "== Windows start-up under Wine and Xvfb (programs alternated, medians)"
 windows_bench=Z:$PWD/build-windows-bench
-scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/startup_probe.exe \
+scripts/windows/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/startup_probe.exe \
     "${STARTUP_RUNS:-40}" "$windows_bench/app/update-checker.exe" \
     "$windows_bench/bench/windows/startup/bare_dialog.exe" >"$prefix-startup.log" 2>&1 ||
     { cat "$prefix-startup.log" >&2; exit 1; }
@@ -113,13 +109,13 @@ cat "$prefix-startup.log"
 echo "== A Windows start at log-on with no check due, beside a program that reads one setting, under Wine (alternated, medians)"
 # Automatic checks on, the last one just made: the start reads its settings
 # and ends.
-settings="HKCU\\Software\\$(sed -n 's/^UPDATE_CHECKER_AUTHOR:STRING=//p' build-windows-bench/CMakeCache.txt)"
-settings+="\\$(sed -n 's/^UPDATE_CHECKER_TITLE:STRING=//p' build-windows-bench/CMakeCache.txt)"
-scripts/wine-prefix.sh run "$prefix" reg add "$settings" /v AutomaticChecks /t REG_DWORD /d 1 /f \
+settings="HKCU\\Software\\$(scripts/build/cache-value.sh build-windows-bench UPDATE_CHECKER_AUTHOR)"
+settings+="\\$(scripts/build/cache-value.sh build-windows-bench UPDATE_CHECKER_TITLE)"
+scripts/windows/wine-prefix.sh run "$prefix" reg add "$settings" /v AutomaticChecks /t REG_DWORD /d 1 /f \
     >/dev/null 2>&1
-scripts/wine-prefix.sh run "$prefix" reg add "$settings" /v LastBackgroundCheck /t REG_QWORD \
+scripts/windows/wine-prefix.sh run "$prefix" reg add "$settings" /v LastBackgroundCheck /t REG_QWORD \
     /d "$(date +%s)" /f >/dev/null 2>&1
-scripts/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/exit_probe.exe \
+scripts/windows/wine-prefix.sh run "$prefix" build-windows-bench/bench/windows/startup/exit_probe.exe \
     "${STARTUP_RUNS:-40}" "\"$windows_bench/app/update-checker.exe\" --background" \
     "$windows_bench/bench/windows/startup/read_one_setting.exe" >"$prefix-not-due.log" 2>&1 ||
     { cat "$prefix-not-due.log" >&2; exit 1; }

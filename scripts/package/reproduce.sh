@@ -9,8 +9,8 @@
 # publisher's tool, installer and zip. On a difference it names the file and
 # shows diffoscope's report. Only what is committed is built.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh reproduce
+cd "$(dirname "$0")/../.."
+scripts/build/install-deps.sh reproduce
 
 root=$PWD/build-reproduce
 rm -rf "$root"
@@ -36,9 +36,9 @@ build() { # folder time-zone umask locale
         git clone --quiet --no-hardlinks . "$folder"
         git -C "$folder" checkout --quiet --detach "$commit"
         cd "$folder"
-        scripts/package.sh
-        scripts/windows-package.sh build-windows-release
-    ) >"$log" 2>&1 || { tail -n 60 "$log" >&2; echo "reproduce.sh: the build in $folder failed" >&2; exit 1; }
+        scripts/package/debian.sh
+        scripts/package/windows.sh build-windows-release
+    ) >"$log" 2>&1 || { tail -n 60 "$log" >&2; echo "scripts/package/reproduce.sh: the build in $folder failed" >&2; exit 1; }
 }
 one=$root/one/update-checker
 two="$root/two with a blank/update-checker"
@@ -55,8 +55,8 @@ published() { # folder: the files a release publishes, by their path in the fold
 }
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
-    { diff <(published "$one") <(published "$two") >&2; echo "reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 8)) || { printf '%s\n' "${files[@]}" >&2; echo "reproduce.sh: not every file was built" >&2; exit 1; }
+    { diff <(published "$one") <(published "$two") >&2; echo "scripts/package/reproduce.sh: the two builds made different files" >&2; exit 1; }
+((${#files[@]} == 8)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do
@@ -68,5 +68,5 @@ for file in "${files[@]}"; do
         different=1
     fi
 done
-((different == 0)) || { echo "reproduce.sh: the builds differ" >&2; exit 1; }
+((different == 0)) || { echo "scripts/package/reproduce.sh: the builds differ" >&2; exit 1; }
 echo "Both builds of $commit made the same ${#files[@]} files"

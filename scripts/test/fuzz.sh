@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fuzz.sh [SECONDS] — builds the fuzz targets with clang and runs each for
+# scripts/test/fuzz.sh [SECONDS] — builds the fuzz targets with clang and runs each for
 # SECONDS (default 600) on a copy of its seed corpus in build-fuzz/corpus.
 # Inputs go up to the size of the largest body a server may send, 1 MiB, and
 # any input that takes more than a few seconds is a fault: outside input must
@@ -7,10 +7,10 @@
 # Each target's whole output goes to build-fuzz/NAME.log; when a target finds a
 # fault, its whole report is printed and the script fails, the input left in build-fuzz.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 
-scripts/install-deps.sh test
+scripts/build/install-deps.sh test
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DUPDATE_CHECKER_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$(nproc)"

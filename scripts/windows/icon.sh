@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# windows-icon.sh
+# scripts/windows/icon.sh
 # Makes windows/app/update-checker.ico, the Windows program's icon, from the
 # program's own picture (unix/app/update-checker.svg): one PNG image for each
 # size Windows asks for, in an icon file. Run it again when the picture changes;
 # the build uses the icon file as it is committed.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh icon
+cd "$(dirname "$0")/../.."
+scripts/build/install-deps.sh icon
 
 sizes=(16 24 32 48 64 256)
 scratch=$(mktemp -d)

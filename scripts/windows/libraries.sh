@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# windows-libraries.sh PREFIX PACKAGE...
+# scripts/windows/libraries.sh PREFIX PACKAGE...
 # Cross-builds Debian's source packages PACKAGE... (libsodium, benchmark) for
 # 64-bit Windows with MinGW-w64, as static libraries, and installs them into
 # PREFIX. Each is built once: a package PREFIX already holds is kept.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 prefix=$1
 shift
 toolchain=$PWD/cmake/MinGW.cmake
@@ -26,7 +26,7 @@ export CFLAGS="-O2 -ffile-prefix-map=$scratch=." CXXFLAGS="-O2 -ffile-prefix-map
 # this machine installs its packages from, so that the machine's own sources
 # and lists stay as they were.
 archive=$(apt-cache policy libsodium-dev | awk '/^ +[0-9]+ https?:/ { print $2, $3; exit }')
-[[ -n $archive ]] || { echo "windows-libraries.sh: no archive serves libsodium-dev" >&2; exit 1; }
+[[ -n $archive ]] || { echo "scripts/windows/libraries.sh: no archive serves libsodium-dev" >&2; exit 1; }
 read -r uri suite <<<"$archive"
 echo "deb-src $uri ${suite%%/*} main" >"$scratch/sources.list"
 mkdir -p "$scratch/lists/partial" "$scratch/cache/archives/partial"
@@ -61,7 +61,7 @@ for package in "${wanted[@]}"; do
             cmake --install build
             ;;
         *)
-            echo "windows-libraries.sh: no recipe for $package" >&2
+            echo "scripts/windows/libraries.sh: no recipe for $package" >&2
             exit 2
             ;;
         esac

@@ -1,0 +1,49 @@
+#include "check/EngineRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
+    struct Row {
+        const char* why;
+        std::optional<std::string_view> transferEncoding;
+        std::optional<std::string_view> contentLength;
+        std::optional<std::uint64_t> length;
+    };
+    const Row rows[] = {
+        {"no length", std::nullopt, std::nullopt, std::nullopt},
+        {"a length", std::nullopt, "42", 42},
+        {"an empty body", std::nullopt, "0", 0},
+        {"beyond 4 GiB", std::nullopt, "5000000000", 5'000'000'000},
+        {"chunked, with a length", "chunked", "42", std::nullopt},
+        {"chunked after another coding", "gzip, chunked", "42", std::nullopt},
+        {"another coding alone", "identity", "7", 7},
+        {"not a number", std::nullopt, "many", std::nullopt},
+        {"a sign", std::nullopt, "-1", std::nullopt},
+        {"beyond 64 bits", std::nullopt, "18446744073709551616", std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DeclaredLength(row.transferEncoding, row.contentLength), row.length) << row.why;
+}
+
+TEST(PortOf, IsTheAddresssOrItsSchemesOwn) {
+    struct Row {
+        const char* address;
+        std::uint16_t port;
+    };
+    const Row rows[] = {
+        {"http://example.com/update.txt", 80},
+        {"https://example.com/update.txt", 443},
+        {"http://example.com:80/update.txt", 80},
+        {"https://example.com:443/update.txt", 443},
+        {"https://example.com:80/update.txt", 80},
+        {"http://example.com:443/update.txt", 443},
+        {"http://[::1]:8080/update.txt", 8080},
+        {"http://127.0.0.1:65535/", 65535},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(PortOf(ParseWebAddress(row.address)), row.port) << row.address;
+}
+
+} // namespace
