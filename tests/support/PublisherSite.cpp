@@ -33,6 +33,10 @@ ProgramRun expect(int status, const fs::path& tool, const std::vector<std::strin
 ScriptedServer::Script ServingFolder(const fs::path& folder) {
     return [folder](ScriptedServer::Socket socket, ScriptedServer&) {
         const std::string request = ScriptedServer::readRequest(socket);
+        // A client may go before it asks: a download whose hash cannot start
+        // ends before its request is sent.
+        if (!request.starts_with("GET /"))
+            return;
         const fs::path file = folder / request.substr(5, request.find(' ', 5) - 5);
         ScriptedServer::send(socket, fs::is_regular_file(file)
                                          ? ScriptedServer::response("200 OK", readFile(file))
