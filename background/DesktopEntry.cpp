@@ -107,7 +107,7 @@ std::optional<TDesktopEntryKeys> ReadDesktopEntry(std::string_view text) {
             if (!isGroupName(name) || !groups.insert(name).second)
                 return std::nullopt;
             // GLib starts no entry whose first group is another, nor does the
-            // specification of desktop entries allow one.
+            // format of desktop entries (freedesktop.org's) allow one.
             if (!group && name != "Desktop Entry")
                 return std::nullopt;
             group = name;
