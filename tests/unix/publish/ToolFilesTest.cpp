@@ -33,6 +33,19 @@ protected:
     }
 };
 
+// A release the tool published in a folder the tests' server serves, signed
+// with the real minisign, as a publisher publishes one.
+struct PublishedSite {
+    explicit PublishedSite(const fs::path& folder)
+        : server(ServingFolder(folder)),
+          release(PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server)) {}
+
+    const ProxyFreeEnvironment environment;
+    const ScopedEnvironment minisign{"MINISIGN", MINISIGN_PROGRAM};
+    ScriptedServer server;
+    const PublishedRelease release;
+};
+
 const std::string kSection = "[update]\n<ver>2.1.0.15</ver>\n<date>2026-03-15</date>\n"
                              "<url>https://e.com/setup.exe</url>\n[/update]\n";
 
@@ -209,36 +222,22 @@ TEST_F(ToolFiles, OpensOnlyARegularFileAndWaitsForNoPipe) {
 // server: the release as published is verified, and each fault of the
 // release or its address is found, as a program's download finds it.
 TEST_F(ToolFiles, VerifiesTheDownloadOfWhatItPublished) {
-    const ProxyFreeEnvironment environment;
-    const ScopedEnvironment minisign("MINISIGN", MINISIGN_PROGRAM);
-    ScriptedServer server(ServingFolder(folder));
-    PublishedRelease published;
-    try {
-        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
-    } catch (const std::runtime_error& error) {
-        FAIL() << error.what();
-    }
-    for (const std::string& wrong : VerifyDownloads(PUBLISHER_TOOL, folder, published, server))
+    PublishedSite site(folder);
+    for (const std::string& wrong :
+         VerifyDownloads(PUBLISHER_TOOL, folder, site.release, site.server))
         ADD_FAILURE() << wrong;
 }
 
 // A libcrypto set up without SHA-256 cannot hash the download: the reader's
 // log says so, not that the disk failed.
 TEST_F(ToolFiles, SaysWhenTheDownloadCannotBeHashed) {
-    const ProxyFreeEnvironment environment;
-    const ScopedEnvironment minisign("MINISIGN", MINISIGN_PROGRAM);
-    ScriptedServer server(ServingFolder(folder));
-    PublishedRelease published;
-    try {
-        published = PublishRelease(PUBLISHER_TOOL, folder, PUBLISH_FILES, server);
-    } catch (const std::runtime_error& error) {
-        FAIL() << error.what();
-    }
+    PublishedSite site(folder);
     put("openssl.cnf", "openssl_conf = init\n[init]\nproviders = providers\n"
                        "[providers]\nnull = null\n[null]\nactivate = 1\n");
     const ScopedEnvironment configuration("OPENSSL_CONF", path("openssl.cnf"));
     const ProgramRun run = RunProgram(
-        PUBLISHER_TOOL, {"verify", server.url(), "--public-key", published.publicKey, "--download"},
+        PUBLISHER_TOOL,
+        {"verify", site.server.url(), "--public-key", site.release.publicKey, "--download"},
         folder);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find("download: libcrypto cannot start a SHA-256\n"), std::string::npos)
