@@ -44,8 +44,9 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
     // Wine's libraries (its TLS above all) load slowly on a busy machine: a
     // second more than on Linux.
     EXPECT_LT(elapsed.count(), hostile.seconds * 1000 + 1000);
-    if (elapsed >= 500ms)
+    if (elapsed >= 500ms) {
         EXPECT_GT(ticksDuringCheck, 0) << "the check waited and held the loop";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileServer, testing::ValuesIn(HostileCases()),
