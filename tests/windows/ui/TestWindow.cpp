@@ -74,8 +74,8 @@ void PressAlt(TForm1& form, wchar_t letter) {
     Pump(form);
 }
 
-void PressKey(TForm1& form, WPARAM key) {
-    const HWND focus = GetFocus() ? GetFocus() : form.Handle;
+void PressKey(TForm1& form, WPARAM key, HWND to) {
+    const HWND focus = to ? to : GetFocus() ? GetFocus() : form.Handle;
     PostMessageW(focus, WM_KEYDOWN, key, 1);
     PostMessageW(focus, WM_KEYUP, key, 1u | (3u << 30));
     Pump(form);

@@ -61,8 +61,11 @@ void Pump(TForm1& form);
 bool PumpUntil(TForm1& form, const std::function<bool()>& done, std::chrono::milliseconds atMost);
 // A key pressed with Alt, as the keyboard sends it to the focused control.
 void PressAlt(TForm1& form, wchar_t letter);
-// A key pressed on its own.
-void PressKey(TForm1& form, WPARAM key);
+// A key pressed on its own, as the keyboard sends it to the control `to`
+// (the focused one when none is named). Naming the control keeps a test from
+// depending on where the focus is, which another program's window on the
+// same desktop may take.
+void PressKey(TForm1& form, WPARAM key, HWND to = nullptr);
 
 // Runs `action` once, from the message loop, `after` from now: a modal box or
 // a waiting check is running then.

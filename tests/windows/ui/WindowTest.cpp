@@ -197,7 +197,7 @@ TEST(WindowConsent, TheBoxWritesAndRemovesTheStartAtLogOn) {
                 break;
             case Way::SpaceBar:
                 SetFocus(form.CheckBox1);
-                PressKey(form, VK_SPACE);
+                PressKey(form, VK_SPACE, form.CheckBox1);
                 break;
             case Way::Mnemonic:
                 PressAlt(form, L'n');
