@@ -12,7 +12,7 @@
 #include "background/CommandLine.h"
 #include "bench/Alternated.h"
 #include "tests/support/windows/CheckUnderTest.h"
-#include "windows/background/ConsoleCheck.h"
+#include "windows/console/ConsoleCheck.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "windows/StandardOutput.h"
 #include "windows/Text.h"
 #include "windows/background/BackgroundRun.h"
-#include "windows/background/CheckLock.h"
-#include "windows/background/ConsoleCheck.h"
+#include "windows/console/ConsoleCheck.h"
+#include "windows/session/CheckLock.h"
 #include "windows/ui/Unit1.h"
 
 #include <cstdlib>

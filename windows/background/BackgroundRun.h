@@ -1,8 +1,8 @@
 #pragma once
 
 #include "background/BackgroundCheck.h"
-#include "windows/background/NotificationIcon.h"
 #include "windows/net/WindowTimer.h"
+#include "windows/notify/NotificationIcon.h"
 #include "windows/ui/Unit1.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "background/Consent.h"
 #include "check/UpdateCheck.h"
 #include "windows/net/MessageLoopWait.h"
-#include "windows/ui/SettingsRegistry.h"
+#include "windows/session/RunKeyValue.h"
+#include "windows/session/SettingsRegistry.h"
 #include "windows/ui/SignatureRegistry.h"
-#include "windows/ui/StartupRegistration.h"
 
 #include <functional>
 #include <shobjidl.h>
@@ -18,8 +18,8 @@
 // keys of their own.
 struct TRegistryKeys {
     std::wstring Settings = SettingsRegistry::DefaultSettingsKey();
-    std::wstring Run = StartupRegistration::kRunKey;
-    std::wstring RunApproval = StartupRegistration::kApprovalKey;
+    std::wstring Run = RunKeyValue::kRunKey;
+    std::wstring RunApproval = RunKeyValue::kApprovalKey;
 };
 
 // The program's one window, a dialog from the program's resources: its own
@@ -103,7 +103,7 @@ private:
     UrlOpener openUrl_;
     SignatureRegistry signatures_;
     SettingsRegistry settings_;
-    StartupRegistration startup_;
+    RunKeyValue startup_;
     TConsent consent_;
     MessageLoopWait wait_;
     HBRUSH silver_;

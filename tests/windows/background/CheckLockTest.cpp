@@ -1,4 +1,4 @@
-#include "windows/background/CheckLock.h"
+#include "windows/session/CheckLock.h"
 
 #include "background/UserSettings.h"
 

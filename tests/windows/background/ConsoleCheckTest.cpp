@@ -4,7 +4,7 @@
 #include "tests/support/windows/HostileUnderWine.h"
 //
 #include "background/CommandLine.h"
-#include "windows/background/ConsoleCheck.h"
+#include "windows/console/ConsoleCheck.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

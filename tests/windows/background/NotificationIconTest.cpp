@@ -1,7 +1,7 @@
 #include "tests/windows/ui/TestWindow.h"
 //
 #include "NotificationArea.h"
-#include "windows/background/NotificationIcon.h"
+#include "windows/notify/NotificationIcon.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "check/BuildSettings.h"
 #include "convert/DateTime.h"
 #include "windows/Text.h"
-#include "windows/background/CheckLock.h"
+#include "windows/session/CheckLock.h"
 
 #include <filesystem>
 #include <fstream>

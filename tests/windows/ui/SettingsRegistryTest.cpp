@@ -1,4 +1,4 @@
-#include "windows/ui/SettingsRegistry.h"
+#include "windows/session/SettingsRegistry.h"
 
 #include "windows/Text.h"
 

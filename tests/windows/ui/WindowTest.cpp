@@ -226,7 +226,7 @@ TEST(WindowConsent, TheBoxShowsTheSettingAndTheStartAtLogOnTogether) {
         TestWindow window([registered](TForm1::UrlOpener opener, TRegistryKeys keys) {
             SettingsRegistry(keys.Settings).SetAutomaticChecks(true);
             if (registered)
-                StartupRegistration(keys.Run, keys.RunApproval).Register();
+                RunKeyValue(keys.Run, keys.RunApproval).Register();
             return std::make_unique<TForm1>(std::move(opener), std::move(keys));
         });
         EXPECT_EQ(ticked(window.form()), registered);

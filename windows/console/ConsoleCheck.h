@@ -2,7 +2,7 @@
 
 #include "background/CommandLineCheck.h"
 #include "windows/net/MessageLoopWait.h"
-#include "windows/ui/SettingsRegistry.h"
+#include "windows/session/SettingsRegistry.h"
 #include "windows/ui/SignatureRegistry.h"
 
 #include <string>

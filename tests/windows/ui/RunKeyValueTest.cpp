@@ -1,4 +1,4 @@
-#include "windows/ui/StartupRegistration.h"
+#include "windows/session/RunKeyValue.h"
 
 #include "check/BuildSettings.h"
 #include "windows/Text.h"
@@ -13,14 +13,14 @@ namespace {
 const std::wstring kProgram = L"C:\\Program Files\\Update Checker\\update-checker.exe";
 
 // The Run key and its approvals of the test's own, never the user's.
-class StartupRegistrationTest : public testing::Test {
+class RunKeyValueTest : public testing::Test {
 protected:
     const std::wstring parent =
         L"Software\\UpdateCheckerTests\\startup-" + std::to_wstring(GetCurrentProcessId());
     const std::wstring key = parent + L"\\Run";
     const std::wstring approvals = parent + L"\\StartupApproved";
     const std::wstring name = Widen(BuildSettings::kName);
-    StartupRegistration registration{key, approvals, kProgram};
+    RunKeyValue registration{key, approvals, kProgram};
 
     // What Windows' start-up settings write when they turn a value on or off:
     // a flag byte, then a time.
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(StartupRegistrationTest, RegistersTheQuotedPathForABackgroundCheckAndRemovesOnlyItsValue) {
+TEST_F(RunKeyValueTest, RegistersTheQuotedPathForABackgroundCheckAndRemovesOnlyItsValue) {
     set(L"Another Program", L"C:\\other.exe");
     EXPECT_FALSE(registration.IsRegistered());
     registration.Register();
@@ -68,7 +68,7 @@ TEST_F(StartupRegistrationTest, RegistersTheQuotedPathForABackgroundCheckAndRemo
 
 // What the value may already hold: only this program's own command line, in
 // any case, is this program's registration; registering replaces the rest.
-TEST_F(StartupRegistrationTest, IsRegisteredOnlyForThisProgramsCommandLine) {
+TEST_F(RunKeyValueTest, IsRegisteredOnlyForThisProgramsCommandLine) {
     const std::wstring quoted = L"\"" + kProgram + L"\"";
     const struct {
         std::wstring held;
@@ -96,7 +96,7 @@ TEST_F(StartupRegistrationTest, IsRegisteredOnlyForThisProgramsCommandLine) {
 
 // Windows' start-up settings turn the value off with an odd first byte;
 // registering turns it on again, unregistering removes both values.
-TEST_F(StartupRegistrationTest, WindowsStartUpSettingsTurnTheRegistrationOff) {
+TEST_F(RunKeyValueTest, WindowsStartUpSettingsTurnTheRegistrationOff) {
     registration.Register();
     for (const auto& [flag, on] : std::vector<std::pair<BYTE, bool>>{
              {0x02, true}, {0x06, true}, {0x03, false}, {0x07, false}}) {
@@ -114,7 +114,7 @@ TEST_F(StartupRegistrationTest, WindowsStartUpSettingsTurnTheRegistrationOff) {
 
 // Windows refuses a lasting key under one that ends with the session: the
 // registration then says where and why, and nothing is registered.
-TEST_F(StartupRegistrationTest, AKeyThatCannotBeWrittenIsReportedWithWhy) {
+TEST_F(RunKeyValueTest, AKeyThatCannotBeWrittenIsReportedWithWhy) {
     HKEY volatileKey = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, parent.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
                               KEY_WRITE, nullptr, &volatileKey, nullptr),

@@ -1,4 +1,4 @@
-#include "windows/background/NotificationIcon.h"
+#include "windows/notify/NotificationIcon.h"
 
 #include "windows/Text.h"
 #include "windows/ui/Shell.h"

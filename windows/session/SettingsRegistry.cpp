@@ -1,4 +1,4 @@
-#include "windows/ui/SettingsRegistry.h"
+#include "windows/session/SettingsRegistry.h"
 
 #include "check/BuildSettings.h"
 #include "convert/Ascii.h"

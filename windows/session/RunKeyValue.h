@@ -14,12 +14,11 @@
 // apps) turn a value off without removing it, by a value of the same name
 // under ...\Explorer\StartupApproved\Run whose first byte is odd: the program
 // is then not registered, and registering it again turns it back on.
-class StartupRegistration : public TStartupRegistration {
+class RunKeyValue : public TStartupRegistration {
 public:
     // The keys under HKEY_CURRENT_USER, and the program the value starts.
-    explicit StartupRegistration(std::wstring runKey = kRunKey,
-                                 std::wstring approvalKey = kApprovalKey,
-                                 std::wstring program = ProgramFile());
+    explicit RunKeyValue(std::wstring runKey = kRunKey, std::wstring approvalKey = kApprovalKey,
+                         std::wstring program = ProgramFile());
 
     static constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     static constexpr wchar_t kApprovalKey[] =

@@ -1,4 +1,4 @@
-#include "windows/ui/StartupRegistration.h"
+#include "windows/session/RunKeyValue.h"
 
 #include "background/CommandLine.h"
 #include "check/BuildSettings.h"
@@ -21,17 +21,16 @@ ERegistrationError failure(const std::wstring& key, const std::string& what, LST
 
 } // namespace
 
-StartupRegistration::StartupRegistration(std::wstring runKey, std::wstring approvalKey,
-                                         std::wstring program)
+RunKeyValue::RunKeyValue(std::wstring runKey, std::wstring approvalKey, std::wstring program)
     : runKey_(std::move(runKey)), approvalKey_(std::move(approvalKey)),
       program_(std::move(program)) {}
 
-std::wstring StartupRegistration::CommandLine() const {
+std::wstring RunKeyValue::CommandLine() const {
     // A path never holds a quote: Windows refuses it in names.
     return L"\"" + program_ + L"\" " + Widen(kBackgroundOption);
 }
 
-void StartupRegistration::Register() {
+void RunKeyValue::Register() {
     const std::wstring command = CommandLine();
     LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, runKey_.c_str(), valueName().c_str(),
                                      REG_SZ, command.c_str(),
@@ -44,7 +43,7 @@ void StartupRegistration::Register() {
         throw failure(approvalKey_, "keeps the program's start at log-on turned off", status);
 }
 
-void StartupRegistration::Unregister() {
+void RunKeyValue::Unregister() {
     for (const std::wstring& key : {runKey_, approvalKey_}) {
         const LSTATUS status =
             RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), valueName().c_str());
@@ -53,7 +52,7 @@ void StartupRegistration::Unregister() {
     }
 }
 
-bool StartupRegistration::IsRegistered() const {
+bool RunKeyValue::IsRegistered() const {
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, runKey_.c_str(), valueName().c_str(), RRF_RT_REG_SZ,
                      nullptr, nullptr, &size) != ERROR_SUCCESS)
@@ -70,7 +69,7 @@ bool StartupRegistration::IsRegistered() const {
            !turnedOff();
 }
 
-bool StartupRegistration::turnedOff() const {
+bool RunKeyValue::turnedOff() const {
     // A flag byte, then when it was turned off.
     BYTE approval[12] = {};
     DWORD size = sizeof approval;

@@ -1,4 +1,4 @@
-#include "windows/background/ConsoleCheck.h"
+#include "windows/console/ConsoleCheck.h"
 
 #include "windows/ErrorText.h"
 #include "windows/FailureReport.h"
