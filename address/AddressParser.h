@@ -1,7 +1,8 @@
 #pragma once
 
-#include "address/WebAddress.h"
+#include "address/TWebAddress.h"
 
+#include <string>
 #include <string_view>
 
 // The URL standard's parser, for the two schemes the program fetches: the
