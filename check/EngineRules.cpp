@@ -1,6 +1,7 @@
 #include "check/EngineRules.h"
 
 #include "check/HTTPEngine.h"
+#include "convert/Ascii.h"
 
 #include <charconv>
 
@@ -14,7 +15,8 @@ std::uint16_t PortOf(const TWebAddress& address) {
 
 std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> transferEncoding,
                                             std::optional<std::string_view> contentLength) {
-    if (transferEncoding && transferEncoding->find("chunked") != std::string_view::npos)
+    // A coding's name has no case: "Chunked" comes in chunks as "chunked" does.
+    if (transferEncoding && AsciiLowerCase(*transferEncoding).find("chunked") != std::string::npos)
         return std::nullopt;
     std::uint64_t length = 0;
     if (!contentLength || std::from_chars(contentLength->data(),

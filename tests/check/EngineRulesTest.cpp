@@ -18,6 +18,10 @@ TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
         {"beyond 4 GiB", std::nullopt, "5000000000", 5'000'000'000},
         {"chunked, with a length", "chunked", "42", std::nullopt},
         {"chunked after another coding", "gzip, chunked", "42", std::nullopt},
+        // A coding's name is read without regard to case, as libcurl and
+        // WinHTTP read it when they take the chunks apart.
+        {"chunked in capitals", "Chunked", "99999999999", std::nullopt},
+        {"chunked after another coding, in capitals", "GZIP, CHUNKED", "42", std::nullopt},
         {"another coding alone", "identity", "7", 7},
         {"not a number", std::nullopt, "many", std::nullopt},
         {"a sign", std::nullopt, "-1", std::nullopt},
