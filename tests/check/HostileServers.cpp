@@ -163,6 +163,17 @@ const std::vector<CheckCase>& HostileCases() {
                  chunk(file.substr(0, 20)) + chunk(file.substr(20)) + "0\r\n\r\n"));
          },
          kCompleted + kFound, None, 2},
+        // The chunks frame the body, whatever the case of the coding's name:
+        // the length beside them is no limit's concern.
+        {"chunked in capitals, beside a length beyond 1 MiB",
+         [] {
+             const std::string file = newerFile();
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\nContent-Length: 99999999999\r\n"
+                 "Connection: close\r\n\r\n" +
+                 chunk(file) + "0\r\n\r\n"));
+         },
+         kCompleted + kFound, None, 2},
         {"body with a BOM and CRLF lines",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));
