@@ -42,10 +42,16 @@ THTTPFailure failureOf(CURLcode result) {
 }
 
 // The value of a header of the response whose head has just ended; nothing
-// when it has none. A copy: libcurl's may not outlive the next question.
+// when it has none. Of a header given more than once, the last: libcurl
+// reads a body to the last Content-Length. A copy: libcurl's may not outlive
+// the next question.
 std::optional<std::string> header(const CurlApi& curl, CURL* easy, const char* name) {
     curl_header* found = nullptr;
     if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found)
+        return std::nullopt;
+    if (found->amount > 1 &&
+        (curl.easy_header(easy, name, found->amount - 1, CURLH_HEADER, -1, &found) != CURLHE_OK ||
+         !found))
         return std::nullopt;
     return std::string(found->value);
 }
