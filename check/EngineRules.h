@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What every desktop's HTTP engine (HTTPEngine.h) reads and says the same
 // way, whatever its HTTP stack: written once here, so that the same server
@@ -26,6 +27,14 @@ std::uint16_t PortOf(const TWebAddress& address);
 // that is not a number, is given.
 std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> transferEncoding,
                                             std::optional<std::string_view> contentLength);
+
+// Why a response is refused whose head gives Content-Length more than once,
+// with lengths that differ (each header's value, in the order given), for a
+// body not in chunks: HTTP stacks end such a body in different places, so
+// that none of its readings is surely the server's. Nothing when the head
+// gives one length, or the same one each time.
+std::optional<std::string> WhyLengthsDiffer(std::optional<std::string_view> transferEncoding,
+                                            const std::vector<std::string>& contentLengths);
 
 // Why a request ended with HeadTooLarge.
 std::string HeadTooLargeText();

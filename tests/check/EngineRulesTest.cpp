@@ -1,6 +1,8 @@
 #include "check/EngineRules.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,27 @@ TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(DeclaredLength(row.transferEncoding, row.contentLength), row.length) << row.why;
+}
+
+TEST(WhyLengthsDiffer, RefusesTwoLengthsThatDifferForABodyNotInChunks) {
+    struct Row {
+        std::optional<std::string_view> transferEncoding;
+        std::vector<std::string> contentLengths;
+        std::optional<std::string> why;
+    };
+    const Row rows[] = {
+        {std::nullopt, {}, std::nullopt},
+        {std::nullopt, {"42"}, std::nullopt},
+        {std::nullopt, {"42", "42"}, std::nullopt},
+        {std::nullopt, {"5", "231"}, "the response's head gives lengths that differ: 5, 231"},
+        {std::nullopt, {"231", "5"}, "the response's head gives lengths that differ: 231, 5"},
+        {std::nullopt, {"7", "7", "8"}, "the response's head gives lengths that differ: 7, 7, 8"},
+        {std::nullopt, {"7", "many"}, "the response's head gives lengths that differ: 7, many"},
+        {"Chunked", {"5", "231"}, std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WhyLengthsDiffer(row.transferEncoding, row.contentLengths), row.why)
+            << testing::PrintToString(row.contentLengths);
 }
 
 TEST(PortOf, IsTheAddresssOrItsSchemesOwn) {

@@ -174,6 +174,22 @@ const std::vector<CheckCase>& HostileCases() {
                  chunk(file) + "0\r\n\r\n"));
          },
          kCompleted + kFound, None, 2},
+        // libcurl would read the body to the last length and WinHTTP to
+        // another: neither is surely the server's.
+        {"two lengths, the file's last",
+         [] {
+             return ScriptedScenario(
+                 scripts::sendRaw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: " +
+                                  std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile()));
+         },
+         kRefused, NotHttp, 2},
+        {"two lengths, the file's first",
+         [] {
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(newerFile().size()) +
+                 "\r\nContent-Length: 5\r\n\r\n" + newerFile()));
+         },
+         kRefused, NotHttp, 2},
         {"body with a BOM and CRLF lines",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));

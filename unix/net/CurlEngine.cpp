@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,18 +43,26 @@ THTTPFailure failureOf(CURLcode result) {
 }
 
 // The value of a header of the response whose head has just ended; nothing
-// when it has none. Of a header given more than once, the last: libcurl
-// reads a body to the last Content-Length. A copy: libcurl's may not outlive
-// the next question.
+// when it has none. A copy: libcurl's may not outlive the next question.
 std::optional<std::string> header(const CurlApi& curl, CURL* easy, const char* name) {
     curl_header* found = nullptr;
     if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found)
         return std::nullopt;
-    if (found->amount > 1 &&
-        (curl.easy_header(easy, name, found->amount - 1, CURLH_HEADER, -1, &found) != CURLHE_OK ||
-         !found))
-        return std::nullopt;
     return std::string(found->value);
+}
+
+// Each value of a header the response gives, in order.
+std::vector<std::string> headerValues(const CurlApi& curl, CURL* easy, const char* name) {
+    std::vector<std::string> values;
+    curl_header* found = nullptr;
+    for (std::size_t index = 0;
+         curl.easy_header(easy, name, index, CURLH_HEADER, -1, &found) == CURLHE_OK && found;
+         ++index) {
+        values.emplace_back(found->value);
+        if (index + 1 >= found->amount)
+            break;
+    }
+    return values;
 }
 
 } // namespace
@@ -110,6 +119,7 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     headSize_ = 0;
     headWhole_ = false;
     headTooLarge_ = false;
+    lengthsDiffer_.reset();
     held_ = false;
     observer_ = &observer;
     runner_.start(easy,
@@ -175,8 +185,11 @@ bool CurlEngine::headEnded() {
     headWhole_ = true;
     if (const auto location = header(curl, easy, "Location"))
         head.Location = *location;
-    head.DeclaredLength = DeclaredLength(header(curl, easy, "Transfer-Encoding"),
-                                         header(curl, easy, "Content-Length"));
+    const std::optional<std::string> coding = header(curl, easy, "Transfer-Encoding");
+    lengthsDiffer_ = WhyLengthsDiffer(coding, headerValues(curl, easy, "Content-Length"));
+    if (lengthsDiffer_)
+        return false;
+    head.DeclaredLength = DeclaredLength(coding, header(curl, easy, "Content-Length"));
     head.Size = headSize_;
     if (observer_->HeadArrived(head))
         return true;
@@ -212,6 +225,9 @@ void CurlEngine::finish(CURLcode result, const std::string& failure) {
     if (headTooLarge_ || (!headWhole_ && result == CURLE_OUT_OF_MEMORY)) {
         kind = THTTPFailure::HeadTooLarge;
         why = HeadTooLargeText();
+    } else if (lengthsDiffer_) {
+        kind = THTTPFailure::NotHttp;
+        why = *lengthsDiffer_;
     }
     observer->Ended(kind, kind == THTTPFailure::None ? std::string() : why);
 }

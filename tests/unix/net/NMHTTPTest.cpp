@@ -118,19 +118,6 @@ TEST(NMHTTP, AnErrorStatusIsNoFailure) {
     EXPECT_EQ(recorded.events, (Events{"Connected", "Disconnected"}));
 }
 
-// libcurl reads the body to the last of two lengths: the transfer is measured
-// against that one, not said to have closed early after more than the first.
-TEST(NMHTTP, MeasuresTheBodyByTheLengthLibcurlReadsTo) {
-    const std::string body = "[update]<ver>2.0.0.0</ver>[/update]";
-    ScriptedServer server(scripts::sendRaw(
-        "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\n\r\n" + body));
-    RecordedHTTP recorded;
-    recorded.http.Get(server.url());
-    EXPECT_EQ(recorded.http.Body(), body);
-    EXPECT_EQ(recorded.events, (Events{"Connected", "Transaction Completed", "Disconnected"}));
-}
-
 struct FailureCase {
     const char* name;
     std::function<ScriptedServer::Script()> script; // empty: no server
