@@ -21,6 +21,23 @@ bool InChunks(std::optional<std::string_view> transferEncoding) {
            AsciiLowerCase(*transferEncoding).find("chunked") != std::string::npos;
 }
 
+// Whether the body is sent in a coding other than chunks: the program asks
+// for none, and libcurl would undo some that WinHTTP hands over as they came.
+bool OtherCoding(std::string_view transferEncoding) {
+    const std::string codings = AsciiLowerCase(transferEncoding) + ',';
+    std::string coding;
+    for (const char c : codings) {
+        if (c == ',') {
+            if (!coding.empty() && coding != "chunked" && coding != "identity")
+                return true;
+            coding.clear();
+        } else if (c != ' ' && c != '\t') {
+            coding += c;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> transferEncoding,
@@ -35,20 +52,18 @@ std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> tran
     return length;
 }
 
-std::optional<std::string> WhyLengthsDiffer(std::optional<std::string_view> transferEncoding,
-                                            const std::vector<std::string>& contentLengths) {
+std::optional<std::string> WhyBodyUnreadable(std::optional<std::string_view> transferEncoding,
+                                             const std::vector<std::string>& contentLengths) {
+    // What the server wrote is not repeated: it may hold any bytes.
+    if (transferEncoding && OtherCoding(*transferEncoding))
+        return "the body is sent in a coding other than chunks, which the program does not read";
     if (InChunks(transferEncoding))
         return std::nullopt;
-    bool differ = false;
-    std::string given;
-    for (const std::string& value : contentLengths) {
-        differ = differ || DeclaredLength(std::nullopt, value) !=
-                               DeclaredLength(std::nullopt, contentLengths.front());
-        given += (given.empty() ? "" : ", ") + value;
-    }
-    if (!differ)
-        return std::nullopt;
-    return "the response's head gives lengths that differ: " + given;
+    for (const std::string& value : contentLengths)
+        if (DeclaredLength(std::nullopt, value) !=
+            DeclaredLength(std::nullopt, contentLengths.front()))
+            return "the response's head gives lengths that differ";
+    return std::nullopt;
 }
 
 std::string HeadTooLargeText() {

@@ -28,13 +28,14 @@ std::uint16_t PortOf(const TWebAddress& address);
 std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> transferEncoding,
                                             std::optional<std::string_view> contentLength);
 
-// Why a response is refused whose head gives Content-Length more than once,
-// with lengths that differ (each header's value, in the order given), for a
-// body not in chunks: HTTP stacks end such a body in different places, so
-// that none of its readings is surely the server's. Nothing when the head
-// gives one length, or the same one each time.
-std::optional<std::string> WhyLengthsDiffer(std::optional<std::string_view> transferEncoding,
-                                            const std::vector<std::string>& contentLengths);
+// Why a response is refused whose body no two HTTP stacks would read alike,
+// from the values of its Transfer-Encoding header and of each of its
+// Content-Length headers, in the order given: a body in a coding other than
+// chunks (as gzip), or, for a body not in chunks, lengths that differ, where
+// stacks end the body in different places. Nothing for a body every stack
+// reads alike.
+std::optional<std::string> WhyBodyUnreadable(std::optional<std::string_view> transferEncoding,
+                                             const std::vector<std::string>& contentLengths);
 
 // Why a request ended with HeadTooLarge.
 std::string HeadTooLargeText();

@@ -33,7 +33,10 @@ TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
         EXPECT_EQ(DeclaredLength(row.transferEncoding, row.contentLength), row.length) << row.why;
 }
 
-TEST(WhyLengthsDiffer, RefusesTwoLengthsThatDifferForABodyNotInChunks) {
+TEST(WhyBodyUnreadable, RefusesAnotherCodingOrLengthsThatDiffer) {
+    constexpr char kLengths[] = "the response's head gives lengths that differ";
+    constexpr char kCoding[] =
+        "the body is sent in a coding other than chunks, which the program does not read";
     struct Row {
         std::optional<std::string_view> transferEncoding;
         std::vector<std::string> contentLengths;
@@ -43,14 +46,20 @@ TEST(WhyLengthsDiffer, RefusesTwoLengthsThatDifferForABodyNotInChunks) {
         {std::nullopt, {}, std::nullopt},
         {std::nullopt, {"42"}, std::nullopt},
         {std::nullopt, {"42", "42"}, std::nullopt},
-        {std::nullopt, {"5", "231"}, "the response's head gives lengths that differ: 5, 231"},
-        {std::nullopt, {"231", "5"}, "the response's head gives lengths that differ: 231, 5"},
-        {std::nullopt, {"7", "7", "8"}, "the response's head gives lengths that differ: 7, 7, 8"},
-        {std::nullopt, {"7", "many"}, "the response's head gives lengths that differ: 7, many"},
+        {std::nullopt, {"5", "231"}, kLengths},
+        {std::nullopt, {"231", "5"}, kLengths},
+        {std::nullopt, {"7", "7", "8"}, kLengths},
+        {std::nullopt, {"7", "many"}, kLengths},
         {"Chunked", {"5", "231"}, std::nullopt},
+        {"chunked", {}, std::nullopt},
+        {"identity", {"7"}, std::nullopt},
+        {"gzip, chunked", {}, kCoding},
+        {"chunked,\tGZIP", {}, kCoding},
+        {"x-custom", {"7"}, kCoding},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(WhyLengthsDiffer(row.transferEncoding, row.contentLengths), row.why)
+        EXPECT_EQ(WhyBodyUnreadable(row.transferEncoding, row.contentLengths), row.why)
+            << row.transferEncoding.value_or("-") << " "
             << testing::PrintToString(row.contentLengths);
 }
 

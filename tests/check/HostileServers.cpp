@@ -190,6 +190,15 @@ const std::vector<CheckCase>& HostileCases() {
                  "\r\nContent-Length: 5\r\n\r\n" + newerFile()));
          },
          kRefused, NotHttp, 2},
+        // libcurl undoes gzip and WinHTTP hands it over as it came.
+        {"gzip in chunks",
+         [] {
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nConnection: "
+                 "close\r\n\r\n" +
+                 chunk(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)) + "0\r\n\r\n"));
+         },
+         kRefused, NotHttp, 2},
         {"body with a BOM and CRLF lines",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));

@@ -119,7 +119,7 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     headSize_ = 0;
     headWhole_ = false;
     headTooLarge_ = false;
-    lengthsDiffer_.reset();
+    bodyUnreadable_.reset();
     held_ = false;
     observer_ = &observer;
     runner_.start(easy,
@@ -186,8 +186,8 @@ bool CurlEngine::headEnded() {
     if (const auto location = header(curl, easy, "Location"))
         head.Location = *location;
     const std::optional<std::string> coding = header(curl, easy, "Transfer-Encoding");
-    lengthsDiffer_ = WhyLengthsDiffer(coding, headerValues(curl, easy, "Content-Length"));
-    if (lengthsDiffer_)
+    bodyUnreadable_ = WhyBodyUnreadable(coding, headerValues(curl, easy, "Content-Length"));
+    if (bodyUnreadable_)
         return false;
     head.DeclaredLength = DeclaredLength(coding, header(curl, easy, "Content-Length"));
     head.Size = headSize_;
@@ -225,9 +225,9 @@ void CurlEngine::finish(CURLcode result, const std::string& failure) {
     if (headTooLarge_ || (!headWhole_ && result == CURLE_OUT_OF_MEMORY)) {
         kind = THTTPFailure::HeadTooLarge;
         why = HeadTooLargeText();
-    } else if (lengthsDiffer_) {
+    } else if (bodyUnreadable_) {
         kind = THTTPFailure::NotHttp;
-        why = *lengthsDiffer_;
+        why = *bodyUnreadable_;
     }
     observer->Ended(kind, kind == THTTPFailure::None ? std::string() : why);
 }

@@ -43,8 +43,8 @@ private:
     std::size_t headSize_ = 0;
     bool headWhole_ = false;
     bool headTooLarge_ = false;
-    // Why the head was refused for the lengths it gives (WhyLengthsDiffer).
-    std::optional<std::string> lengthsDiffer_;
+    // Why the head was refused, its body unreadable alike (WhyBodyUnreadable).
+    std::optional<std::string> bodyUnreadable_;
     bool held_ = false; // libcurl keeps the body's next piece until Resume
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

@@ -334,8 +334,8 @@ void WinHttpEngine::readHead(HINTERNET request, Report& report) {
         report.why = HeadTooLargeText();
         return;
     }
-    if (const auto why = WhyLengthsDiffer(narrow(header(request, WINHTTP_QUERY_TRANSFER_ENCODING)),
-                                          headerValues(request, WINHTTP_QUERY_CONTENT_LENGTH))) {
+    if (const auto why = WhyBodyUnreadable(narrow(header(request, WINHTTP_QUERY_TRANSFER_ENCODING)),
+                                           headerValues(request, WINHTTP_QUERY_CONTENT_LENGTH))) {
         report.why = *why;
         return;
     }
