@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What every desktop's HTTP engine (HTTPEngine.h) reads and says the same
 // way, whatever its HTTP stack: written once here, so that the same server
@@ -26,6 +27,15 @@ std::uint16_t PortOf(const TWebAddress& address);
 // that is not a number, is given.
 std::optional<std::uint64_t> DeclaredLength(std::optional<std::string_view> transferEncoding,
                                             std::optional<std::string_view> contentLength);
+
+// Why a response is refused whose body no two HTTP stacks would read alike,
+// from the values of its Transfer-Encoding header and of each of its
+// Content-Length headers, in the order given: a body in a coding other than
+// chunks (as gzip), or, for a body not in chunks, lengths that differ, where
+// stacks end the body in different places. Nothing for a body every stack
+// reads alike.
+std::optional<std::string> WhyBodyUnreadable(std::optional<std::string_view> transferEncoding,
+                                             const std::vector<std::string>& contentLengths);
 
 // Why a request ended with HeadTooLarge.
 std::string HeadTooLargeText();

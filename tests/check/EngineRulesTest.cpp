@@ -1,6 +1,8 @@
 #include "check/EngineRules.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,10 @@ TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
         {"beyond 4 GiB", std::nullopt, "5000000000", 5'000'000'000},
         {"chunked, with a length", "chunked", "42", std::nullopt},
         {"chunked after another coding", "gzip, chunked", "42", std::nullopt},
+        // A coding's name is read without regard to case, as libcurl and
+        // WinHTTP read it when they take the chunks apart.
+        {"chunked in capitals", "Chunked", "99999999999", std::nullopt},
+        {"chunked after another coding, in capitals", "GZIP, CHUNKED", "42", std::nullopt},
         {"another coding alone", "identity", "7", 7},
         {"not a number", std::nullopt, "many", std::nullopt},
         {"a sign", std::nullopt, "-1", std::nullopt},
@@ -25,6 +31,36 @@ TEST(DeclaredLength, IsContentLengthUnlessTheBodyComesInChunks) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(DeclaredLength(row.transferEncoding, row.contentLength), row.length) << row.why;
+}
+
+TEST(WhyBodyUnreadable, RefusesAnotherCodingOrLengthsThatDiffer) {
+    constexpr char kLengths[] = "the response's head gives lengths that differ";
+    constexpr char kCoding[] =
+        "the body is sent in a coding other than chunks, which the program does not read";
+    struct Row {
+        std::optional<std::string_view> transferEncoding;
+        std::vector<std::string> contentLengths;
+        std::optional<std::string> why;
+    };
+    const Row rows[] = {
+        {std::nullopt, {}, std::nullopt},
+        {std::nullopt, {"42"}, std::nullopt},
+        {std::nullopt, {"42", "42"}, std::nullopt},
+        {std::nullopt, {"5", "231"}, kLengths},
+        {std::nullopt, {"231", "5"}, kLengths},
+        {std::nullopt, {"7", "7", "8"}, kLengths},
+        {std::nullopt, {"7", "many"}, kLengths},
+        {"Chunked", {"5", "231"}, std::nullopt},
+        {"chunked", {}, std::nullopt},
+        {"identity", {"7"}, std::nullopt},
+        {"gzip, chunked", {}, kCoding},
+        {"chunked,\tGZIP", {}, kCoding},
+        {"x-custom", {"7"}, kCoding},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WhyBodyUnreadable(row.transferEncoding, row.contentLengths), row.why)
+            << row.transferEncoding.value_or("-") << " "
+            << testing::PrintToString(row.contentLengths);
 }
 
 TEST(PortOf, IsTheAddresssOrItsSchemesOwn) {

@@ -163,6 +163,42 @@ const std::vector<CheckCase>& HostileCases() {
                  chunk(file.substr(0, 20)) + chunk(file.substr(20)) + "0\r\n\r\n"));
          },
          kCompleted + kFound, None, 2},
+        // The chunks frame the body, whatever the case of the coding's name:
+        // the length beside them is no limit's concern.
+        {"chunked in capitals, beside a length beyond 1 MiB",
+         [] {
+             const std::string file = newerFile();
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\nContent-Length: 99999999999\r\n"
+                 "Connection: close\r\n\r\n" +
+                 chunk(file) + "0\r\n\r\n"));
+         },
+         kCompleted + kFound, None, 2},
+        // libcurl would read the body to the last length and WinHTTP to
+        // another: neither is surely the server's.
+        {"two lengths, the file's last",
+         [] {
+             return ScriptedScenario(
+                 scripts::sendRaw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: " +
+                                  std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile()));
+         },
+         kRefused, NotHttp, 2},
+        {"two lengths, the file's first",
+         [] {
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(newerFile().size()) +
+                 "\r\nContent-Length: 5\r\n\r\n" + newerFile()));
+         },
+         kRefused, NotHttp, 2},
+        // libcurl undoes gzip and WinHTTP hands it over as it came.
+        {"gzip in chunks",
+         [] {
+             return ScriptedScenario(scripts::sendRaw(
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nConnection: "
+                 "close\r\n\r\n" +
+                 chunk(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)) + "0\r\n\r\n"));
+         },
+         kRefused, NotHttp, 2},
         {"body with a BOM and CRLF lines",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));

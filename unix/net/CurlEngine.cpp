@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,20 @@ std::optional<std::string> header(const CurlApi& curl, CURL* easy, const char* n
     if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &found) != CURLHE_OK || !found)
         return std::nullopt;
     return std::string(found->value);
+}
+
+// Each value of a header the response gives, in order.
+std::vector<std::string> headerValues(const CurlApi& curl, CURL* easy, const char* name) {
+    std::vector<std::string> values;
+    curl_header* found = nullptr;
+    for (std::size_t index = 0;
+         curl.easy_header(easy, name, index, CURLH_HEADER, -1, &found) == CURLHE_OK && found;
+         ++index) {
+        values.emplace_back(found->value);
+        if (index + 1 >= found->amount)
+            break;
+    }
+    return values;
 }
 
 } // namespace
@@ -104,6 +119,7 @@ void CurlEngine::Start(const THTTPRequest& request, TObserver& observer) {
     headSize_ = 0;
     headWhole_ = false;
     headTooLarge_ = false;
+    bodyUnreadable_.reset();
     held_ = false;
     observer_ = &observer;
     runner_.start(easy,
@@ -169,8 +185,11 @@ bool CurlEngine::headEnded() {
     headWhole_ = true;
     if (const auto location = header(curl, easy, "Location"))
         head.Location = *location;
-    head.DeclaredLength = DeclaredLength(header(curl, easy, "Transfer-Encoding"),
-                                         header(curl, easy, "Content-Length"));
+    const std::optional<std::string> coding = header(curl, easy, "Transfer-Encoding");
+    bodyUnreadable_ = WhyBodyUnreadable(coding, headerValues(curl, easy, "Content-Length"));
+    if (bodyUnreadable_)
+        return false;
+    head.DeclaredLength = DeclaredLength(coding, header(curl, easy, "Content-Length"));
     head.Size = headSize_;
     if (observer_->HeadArrived(head))
         return true;
@@ -206,6 +225,9 @@ void CurlEngine::finish(CURLcode result, const std::string& failure) {
     if (headTooLarge_ || (!headWhole_ && result == CURLE_OUT_OF_MEMORY)) {
         kind = THTTPFailure::HeadTooLarge;
         why = HeadTooLargeText();
+    } else if (bodyUnreadable_) {
+        kind = THTTPFailure::NotHttp;
+        why = *bodyUnreadable_;
     }
     observer->Ended(kind, kind == THTTPFailure::None ? std::string() : why);
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 // The HTTP engine on Linux: libcurl, driven from the Qt event loop. All the
 // protocol work stays in libcurl; this only turns its callbacks into the
@@ -41,6 +43,8 @@ private:
     std::size_t headSize_ = 0;
     bool headWhole_ = false;
     bool headTooLarge_ = false;
+    // Why the head was refused, its body unreadable alike (WhyBodyUnreadable).
+    std::optional<std::string> bodyUnreadable_;
     bool held_ = false; // libcurl keeps the body's next piece until Resume
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

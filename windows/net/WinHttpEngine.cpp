@@ -15,6 +15,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 // What WinHTTP's threads share with the engine about one request: the window
 // its reports go to, the buffer it reads into, the body that waits for the
@@ -142,10 +143,32 @@ std::string wireBytes(const std::wstring& value) {
     return bytes;
 }
 
+std::optional<std::string> narrow(const std::optional<std::wstring>& value) {
+    return value ? std::optional<std::string>(Narrow(*value)) : std::nullopt;
+}
+
+// Each value of a header the response gives, in order.
+std::vector<std::string> headerValues(HINTERNET request, DWORD query) {
+    const WinHttpApi& winhttp = WinHttp();
+    std::vector<std::string> values;
+    for (DWORD index = 0;;) {
+        const DWORD asked = index;
+        DWORD size = 0;
+        winhttp.QueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, &index);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return values;
+        std::wstring value(size / sizeof(wchar_t), L'\0');
+        index = asked;
+        if (!winhttp.QueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                                  &index) ||
+            index <= asked)
+            return values;
+        value.resize(size / sizeof(wchar_t));
+        values.push_back(Narrow(value));
+    }
+}
+
 std::optional<std::uint64_t> declaredLength(HINTERNET request) {
-    const auto narrow = [](const std::optional<std::wstring>& value) {
-        return value ? std::optional<std::string>(Narrow(*value)) : std::nullopt;
-    };
     return DeclaredLength(narrow(header(request, WINHTTP_QUERY_TRANSFER_ENCODING)),
                           narrow(header(request, WINHTTP_QUERY_CONTENT_LENGTH)));
 }
@@ -309,6 +332,11 @@ void WinHttpEngine::readHead(HINTERNET request, Report& report) {
     if (head.Size > kMaxHeadSize) {
         report.failure = THTTPFailure::HeadTooLarge;
         report.why = HeadTooLargeText();
+        return;
+    }
+    if (const auto why = WhyBodyUnreadable(narrow(header(request, WINHTTP_QUERY_TRANSFER_ENCODING)),
+                                           headerValues(request, WINHTTP_QUERY_CONTENT_LENGTH))) {
+        report.why = *why;
         return;
     }
     if (const auto location = header(request, WINHTTP_QUERY_LOCATION))
