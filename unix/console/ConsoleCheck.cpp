@@ -12,17 +12,13 @@
 #include <cstring>
 
 ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMaker& newEngine)
-    : output_(output), errors_(errors),
-      UpdateCheck({.Log = *this,
-                   .Dates = *this,
-                   .Signatures = *this,
-                   .Wait = wait_,
-                   .NewEngine = newEngine,
-                   .NewTimer = [] { return std::make_unique<EventLoopTimer>(); },
-                   .NewWake =
-                       [](std::function<void()> woken) {
-                           return std::make_unique<EventLoopWake>(std::move(woken));
-                       }}) {
+    : output_(output), errors_(errors), UpdateCheck({.Log = *this,
+                                                     .Dates = *this,
+                                                     .Signatures = *this,
+                                                     .Wait = wait_,
+                                                     .NewEngine = newEngine,
+                                                     .NewTimer = &EventLoopTimer::New,
+                                                     .NewWake = &EventLoopWake::New}) {
     UpdateCheck.FormCreate(GetFileVersion(kRunningProgram),
                            ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }

@@ -40,12 +40,7 @@ TReleaseDownload download(const TWebAddress& address, const TReleaseFile& expect
     EventLoopTimer timer;
     EventLoopTimer diskTimer;
     EventLoopWait wait;
-    return DownloadRelease(
-        address, expected, engine, timer, diskTimer,
-        [](std::function<void()> woken) {
-            return std::make_unique<EventLoopWake>(std::move(woken));
-        },
-        wait);
+    return DownloadRelease(address, expected, engine, timer, diskTimer, &EventLoopWake::New, wait);
 }
 
 // Ctrl+C at minisign's password prompt reaches minisign and the tool, which

@@ -47,11 +47,8 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
                     .Signatures = *this,
                     .Wait = *this,
                     .NewEngine = newEngine,
-                    .NewTimer = [] { return std::make_unique<EventLoopTimer>(); },
-                    .NewWake =
-                        [](std::function<void()> woken) {
-                            return std::make_unique<EventLoopWake>(std::move(woken));
-                        },
+                    .NewTimer = &EventLoopTimer::New,
+                    .NewWake = &EventLoopWake::New,
                     .Release = this,
                     .Download = this}),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),

@@ -21,12 +21,9 @@ ConsoleCheck::ConsoleCheck(const std::wstring& settingsKey)
                    .Dates = *this,
                    .Signatures = *this,
                    .Wait = *this,
-                   .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
-                   .NewTimer = [] { return std::make_unique<WindowTimer>(); },
-                   .NewWake =
-                       [](std::function<void()> woken) {
-                           return std::make_unique<WindowWake>(std::move(woken));
-                       }}) {
+                   .NewEngine = &WinHttpEngine::New,
+                   .NewTimer = &WindowTimer::New,
+                   .NewWake = &WindowWake::New}) {
     const std::wstring executable = ProgramFile();
     UpdateCheck.FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
 }

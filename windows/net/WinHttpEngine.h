@@ -26,6 +26,8 @@
 class WinHttpEngine : public THTTPEngine, private MessageTarget {
 public:
     WinHttpEngine();
+    // The check's and the download's engine maker.
+    static std::unique_ptr<THTTPEngine> New() { return std::make_unique<WinHttpEngine>(); }
     ~WinHttpEngine() override;
     WinHttpEngine(const WinHttpEngine&) = delete;
     WinHttpEngine& operator=(const WinHttpEngine&) = delete;

@@ -10,6 +10,8 @@
 class WindowTimer : public TTimer, private MessageTarget {
 public:
     WindowTimer() = default;
+    // The check's and the download's timer maker.
+    static std::unique_ptr<TTimer> New() { return std::make_unique<WindowTimer>(); }
 
     void Start(std::chrono::milliseconds after, std::function<void()> expired) override;
     void Stop() override;

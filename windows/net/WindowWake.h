@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // The wake on Windows: a message posted to the message-only window of the
 // thread that made the wake, which that thread's message loop delivers, and
@@ -14,6 +15,10 @@ public:
     // Makes the thread's message window if it has none; raises EHTTPError
     // when Windows cannot.
     explicit WindowWake(std::function<void()> woken);
+    // The download's wake maker.
+    static std::unique_ptr<TWake> New(std::function<void()> woken) {
+        return std::make_unique<WindowWake>(std::move(woken));
+    }
 
     void Wake() override;
 

@@ -36,10 +36,7 @@ TReleaseDownload download(const TWebAddress& address, const TReleaseFile& expect
     WindowTimer timer;
     WindowTimer diskTimer;
     MessageLoopWait wait;
-    return DownloadRelease(
-        address, expected, engine, timer, diskTimer,
-        [](std::function<void()> woken) { return std::make_unique<WindowWake>(std::move(woken)); },
-        wait);
+    return DownloadRelease(address, expected, engine, timer, diskTimer, &WindowWake::New, wait);
 }
 
 // One argument of a command line, quoted as the C run-time reads it back.

@@ -29,12 +29,9 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
                     .Dates = *this,
                     .Signatures = *this,
                     .Wait = *this,
-                    .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
-                    .NewTimer = [] { return std::make_unique<WindowTimer>(); },
-                    .NewWake =
-                        [](std::function<void()> woken) {
-                            return std::make_unique<WindowWake>(std::move(woken));
-                        },
+                    .NewEngine = &WinHttpEngine::New,
+                    .NewTimer = &WindowTimer::New,
+                    .NewWake = &WindowWake::New,
                     .Release = this,
                     .Download = this}),
       openUrl_(std::move(openUrl)),

@@ -26,12 +26,9 @@ public:
                   .Dates = *this,
                   .Signatures = *this,
                   .Wait = *this,
-                  .NewEngine = [] { return std::make_unique<WinHttpEngine>(); },
-                  .NewTimer = [] { return std::make_unique<WindowTimer>(); },
-                  .NewWake =
-                      [](std::function<void()> woken) {
-                          return std::make_unique<WindowWake>(std::move(woken));
-                      },
+                  .NewEngine = &WinHttpEngine::New,
+                  .NewTimer = &WindowTimer::New,
+                  .NewWake = &WindowWake::New,
                   .Release = this}) {
         check_.SectionName = "Update";
         check_.LocalVersion = {1 << 16, 0};
