@@ -1,0 +1,217 @@
+/*
+ * updatechecker.h: update checks for any program, from C and from any
+ * language that calls C (ctypes, P/Invoke, cgo, Delphi).
+ *
+ * The library checks a program's section of an update-information file,
+ * believes only what the publisher's keys signed when it has keys, and
+ * downloads the release into a folder, keeping it only when its size and
+ * SHA-256 hash match. Its rules and its log lines are those of the program
+ * Update Checker, from the same code.
+ *
+ * Conventions
+ * - Every name is prefixed uc_ (UC_ for macros). Handles are opaque.
+ * - Text, both ways, is UTF-8 and ends with a zero byte. Text that is not
+ *   UTF-8 is a bad argument.
+ * - A struct the host fills begins with its size: set it to sizeof the struct
+ *   as this header declares it. A later version adds fields only at the end
+ *   and reads only the fields a host's size covers; a size smaller than the
+ *   first version's struct is a bad argument.
+ * - What the library allocates, the library frees: a release with
+ *   uc_release_free, a string with uc_string_free. Nothing the host passes is
+ *   kept after the call returns: the library copies what it needs.
+ * - No C++ exception leaves a function. A NULL pointer where a handle, a
+ *   struct or an out-parameter is required gives UC_BAD_ARGUMENT (or, for a
+ *   function that returns nothing, does nothing).
+ *
+ * Threads
+ * - Each updater has a thread of its own, made by uc_create and ended by
+ *   uc_destroy, on which its checks and downloads run one after another, in
+ *   the order they were asked for. Every callback of an updater comes on that
+ *   thread, never on the caller's, and never from within the call that asked
+ *   for it. A host with an event loop (a window) hands the callback's payload
+ *   on to its own thread.
+ * - The functions of an updater may be called from any thread. The _sync forms
+ *   wait for their result, and need no event loop: a console host can use them
+ *   alone. Called from within one of the updater's own callbacks, where they
+ *   would wait for themselves, they return UC_BUSY at once.
+ * - uc_destroy cancels what runs, waits for it to end, and returns only when
+ *   no callback of that updater runs or will run. It must not be called from
+ *   within one of that updater's callbacks.
+ * - There is no global state: updaters for several programs work side by side
+ *   in one process, each with its own settings and its own record of
+ *   signatures.
+ */
+#ifndef UPDATECHECKER_H
+#define UPDATECHECKER_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#if defined(UPDATECHECKER_BUILDING)
+#define UC_API __declspec(dllexport)
+#else
+#define UC_API __declspec(dllimport)
+#endif
+#define UC_CALL __cdecl
+#elif defined(UPDATECHECKER_BUILDING)
+#define UC_API __attribute__((visibility("default")))
+#define UC_CALL
+#else
+#define UC_API
+#define UC_CALL
+#endif
+
+/* The version of this header; uc_library_version gives the library's. */
+#define UC_VERSION_MAJOR 1
+#define UC_VERSION_MINOR 0
+
+/* Statuses. A check returns 0, 100, 1, 2 (and UC_BUSY, UC_CANCELLED); a
+ * download 0, 3, 5, 1, 4 (and 2, UC_BUSY). */
+#define UC_NO_NEWER_VERSION 0   /* check: the newest release is not newer */
+#define UC_OK 0                 /* download: verified and authenticated; other calls: done */
+#define UC_FAILED 1             /* the log says why */
+#define UC_BAD_ARGUMENT 2       /* a version, an address, a key, a struct or a handle */
+#define UC_NOT_MATCHING 3       /* the file does not match its hash or size: nothing kept */
+#define UC_CANCELLED 4          /* uc_cancel ended it */
+#define UC_NOT_AUTHENTICATED 5  /* the file matches, but nothing vouched for its hash:
+                                   kept, and it must not be run */
+#define UC_BUSY 6               /* a _sync call from within the updater's own callback */
+#define UC_NEWER_VERSION 100    /* check: the newest release is newer */
+
+typedef struct uc_updater uc_updater;
+
+typedef struct uc_config {
+    size_t size;              /* sizeof(uc_config) */
+    const char* program_name; /* titles, notifications, where the settings and the record live:
+                                 1 to 64 bytes, no control character, no '/' or '\\',
+                                 not "." or ".." */
+    const char* section;      /* the program's section in the update-information file */
+    const char* version;      /* the running version, four numbers such as "3.2.0.0" */
+    const char* info_url;     /* the update-information file: an http or https address */
+    const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
+                                 the file is believed without a signature */
+    /* The version 1.0 struct ends here. */
+} uc_config;
+
+typedef struct uc_release {
+    size_t size;                  /* sizeof(uc_release) */
+    const char* version;          /* "2.1.0.15"; "" when none was found */
+    const char* date;             /* ISO 8601: "2026-12-15"; "" when none */
+    const char* url;              /* the release's download address; "" when none */
+    const char* notes;            /* "" when the file has none */
+    const char* sha256;           /* 64 lower-case hexadecimal digits; "" when the file gives none */
+    unsigned long long file_size; /* 0 when the file gives none */
+    int signature_verified;       /* 1 when a configured key signed what was read */
+    const char* log;              /* the check's log lines, separated by '\n' */
+} uc_release;
+
+/* Makes an updater for the program `config` describes. UC_OK and *updater set,
+ * or UC_BAD_ARGUMENT and *updater NULL (when updater is not NULL). */
+UC_API int UC_CALL uc_create(const uc_config* config, uc_updater** updater);
+/* Cancels what runs, waits for it, and frees the updater. NULL: nothing. */
+UC_API void UC_CALL uc_destroy(uc_updater* updater);
+
+/* Checks the update-information file and returns UC_NO_NEWER_VERSION,
+ * UC_NEWER_VERSION or UC_FAILED, with *release holding the release found
+ * (empty fields when none) and the log; or UC_BAD_ARGUMENT, UC_BUSY or
+ * UC_CANCELLED, with *release NULL. */
+UC_API int UC_CALL uc_check_sync(uc_updater* updater, uc_release** release);
+/* Frees a release the library gave. NULL: nothing. */
+UC_API void UC_CALL uc_release_free(uc_release* release);
+
+/* Downloads the release into `folder` (an existing folder; NULL: the user's
+ * downloads folder) and keeps it under a safe name of its own there:
+ * UC_OK, or UC_NOT_AUTHENTICATED, with *kept_path naming the kept file (free
+ * it with uc_string_free); UC_NOT_MATCHING, UC_FAILED or UC_CANCELLED, with
+ * *kept_path NULL. Only a release this updater's check gave can be
+ * authenticated: a release the host filled itself is checked against its hash
+ * and size, and at best gives UC_NOT_AUTHENTICATED. A release without a hash
+ * and size cannot be checked: UC_FAILED, nothing downloaded. */
+UC_API int UC_CALL uc_download_sync(uc_updater* updater, const uc_release* release,
+                                    const char* folder, char** kept_path);
+/* Frees a string the library gave. NULL: nothing. */
+UC_API void UC_CALL uc_string_free(char* text);
+
+/* The status in words, in English, such as "a newer version"; never NULL. */
+UC_API const char* UC_CALL uc_status_text(int status);
+/* The library's version, four numbers such as "1.0.0.0". */
+UC_API const char* UC_CALL uc_library_version(void);
+
+/* Asynchronous forms. Each returns UC_OK when the work was queued, with its
+ * callbacks to come on the updater's thread; or UC_BAD_ARGUMENT, with no
+ * callback. */
+
+/* Each line of the log, as the check or the download writes it. */
+typedef void(UC_CALL* uc_log_callback)(void* user_data, const char* line);
+/* The check's status and release, as uc_check_sync gives them. The release is
+ * the host's, to free with uc_release_free (NULL with UC_CANCELLED). */
+typedef void(UC_CALL* uc_check_callback)(void* user_data, int status, uc_release* release);
+/* The bytes received of the total (0 when not yet known), at most ten times a
+ * second. */
+typedef void(UC_CALL* uc_progress_callback)(void* user_data, unsigned long long received,
+                                            unsigned long long total);
+/* The download's status and kept path, as uc_download_sync gives them. The
+ * path is the host's, to free with uc_string_free. */
+typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* kept_path);
+
+/* Every log line of the updater's checks and downloads, sync or not, comes to
+ * `line` too; NULL: none. Applies to work queued after the call. */
+UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line,
+                                       void* user_data);
+UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
+/* `progress` may be NULL. The release is copied: the host may free it on
+ * return. */
+UC_API int UC_CALL uc_download_async(uc_updater* updater, const uc_release* release,
+                                     const char* folder, uc_progress_callback progress,
+                                     uc_download_callback done, void* user_data);
+/* Ends the running check or download, and drops the ones queued: each ends
+ * with UC_CANCELLED. What is asked for later runs. */
+UC_API void UC_CALL uc_cancel(uc_updater* updater);
+
+/* Skipping a version: automatic checks do not notify of it, nor of an older
+ * one. "" skips none. Kept in the program's settings. */
+UC_API int UC_CALL uc_skip_version(uc_updater* updater, const char* version);
+/* The version skipped, or "" (free with uc_string_free). */
+UC_API int UC_CALL uc_skipped_version(uc_updater* updater, char** version);
+
+/* Automatic checks, with the user's consent: at log-in, the desktop starts
+ * `command` (the host's program and one argument, given to
+ * uc_set_automatic_checks), and the host, so started, calls
+ * uc_background_check. */
+
+/* 1 when the user's consent is recorded and the program is registered at
+ * log-in for that command; 0 when not; UC_BAD_ARGUMENT. */
+UC_API int UC_CALL uc_automatic_checks(uc_updater* updater);
+/* Records the user's consent (1) or its withdrawal (0), and registers, or
+ * removes, the start at log-in of `program` (a full path, NULL: the running
+ * executable) with `argument` (NULL: none). UC_OK or UC_FAILED (the log
+ * callback says why), or UC_BAD_ARGUMENT. */
+UC_API int UC_CALL uc_set_automatic_checks(uc_updater* updater, int enabled, const char* program,
+                                           const char* argument);
+/* The check at log-in: with consent, when the last automatic check is at least
+ * `interval_hours` old (1 to 876000), checks, and when a newer version that is
+ * not skipped is found, shows the desktop's notification with the program's
+ * name. Returns the check's status, or UC_OK when no check was due or
+ * consent is not given. */
+UC_API int UC_CALL uc_background_check(uc_updater* updater, unsigned interval_hours);
+
+/* The standard window: the program's check log, its fields, the download with
+ * its progress, and the automatic-checks box, for the program `config`
+ * describes. It is modal to `parent` (an HWND on Windows, a QWidget* on
+ * Linux; NULL: none) and returns when the user closes it: UC_OK, or
+ * UC_BAD_ARGUMENT. On Windows it is updatechecker.dll's; on Linux it is in
+ * libupdatechecker-qt (updatechecker-qt.h), for hosts with a QApplication,
+ * and is called from its thread. */
+#if defined(_WIN32)
+UC_API int UC_CALL uc_show_window(const uc_config* config, void* parent);
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* UPDATECHECKER_H */
