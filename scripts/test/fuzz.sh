@@ -25,7 +25,8 @@ for cut in 64 $((size / 2)) $((size - 1)); do
 done
 
 for target in Version:version Date:date UpdateInfo:update-info VersionNote:version-note \
-    SignedFile:signed-file Address:address DownloadName:download-name DesktopEntry:desktop-entry; do
+    SignedFile:signed-file Address:address DownloadName:download-name DesktopEntry:desktop-entry \
+    Library:library; do
     name=${target%%:*}
     corpus=build-fuzz/corpus/${target##*:}
     seed=tests/fuzz/corpus/${target##*:}

@@ -1,0 +1,82 @@
+#pragma once
+
+// What a test does as a host of the library: through updatechecker.h alone,
+// the handles freed by the library's own functions.
+#include "updatechecker.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct UpdaterFree {
+    void operator()(uc_updater* updater) const { uc_destroy(updater); }
+};
+struct ReleaseFree {
+    void operator()(uc_release* release) const { uc_release_free(release); }
+};
+struct StringFree {
+    void operator()(char* text) const { uc_string_free(text); }
+};
+using UpdaterHandle = std::unique_ptr<uc_updater, UpdaterFree>;
+using ReleaseHandle = std::unique_ptr<uc_release, ReleaseFree>;
+using StringHandle = std::unique_ptr<char, StringFree>;
+
+// A configuration whose texts live as long as it does.
+struct HostConfig {
+    std::string programName = "Library Tests";
+    std::string section = "update";
+    std::string version = "1.0.0.0";
+    std::string infoUrl;
+    std::string publicKeys;
+
+    uc_config Config() const {
+        return {sizeof(uc_config), programName.c_str(), section.c_str(),
+                version.c_str(),   infoUrl.c_str(),     publicKeys.c_str()};
+    }
+};
+
+// The status of uc_create, and the updater when it made one.
+struct Created {
+    int status;
+    UpdaterHandle updater;
+};
+
+inline Created Create(const uc_config& config) {
+    uc_updater* updater = nullptr;
+    const int status = uc_create(&config, &updater);
+    return {status, UpdaterHandle(updater)};
+}
+
+// The lines an updater's log callback hands over, on the updater's thread.
+class LogLines {
+public:
+    void Attach(uc_updater* updater) { uc_set_log_callback(updater, &LogLines::line, this); }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    static void UC_CALL line(void* self, const char* text) {
+        auto& log = *static_cast<LogLines*>(self);
+        std::lock_guard lock(log.mutex_);
+        log.lines_.emplace_back(text);
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// uc_release.log as lines.
+inline std::vector<std::string> LinesOf(const char* log) {
+    std::vector<std::string> lines;
+    std::string text = log;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
