@@ -19,6 +19,7 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop) {
     check.LocalVersion = config.Version;
     check.InfoFileURL = config.InfoUrl;
     check.PublisherKeys = config.PublicKeys;
+    check.SignatureMaxAgeDays = config.SignatureMaxAgeDays;
     bool cancelled = false;
     const TRunningCancel cancel(updater, [&] {
         cancelled = true;

@@ -85,5 +85,11 @@ std::optional<TUpdaterConfig> ReadUpdaterConfig(const uc_config* config) {
     read.Version = *running;
     read.InfoUrl = *url;
     read.PublicKeys = std::move(*publicKeys);
+    if (config->size >= offsetof(uc_config, signature_max_age_days) +
+                            sizeof(config->signature_max_age_days)) {
+        if (config->signature_max_age_days > 36500)
+            return std::nullopt;
+        read.SignatureMaxAgeDays = static_cast<int>(config->signature_max_age_days);
+    }
     return read;
 }

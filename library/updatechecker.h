@@ -95,7 +95,9 @@ typedef struct uc_config {
     const char* info_url;     /* the update-information file: an http or https address */
     const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
                                  the file is believed without a signature */
-    /* The version 1.0 struct ends here. */
+    unsigned signature_max_age_days; /* with keys: the oldest signature believed, in days
+                                        (at most 36500); 0: no limit. A host whose size ends
+                                        before it gets 0 */
 } uc_config;
 
 typedef struct uc_release {
