@@ -19,6 +19,7 @@ struct TUpdaterConfig {
     TFileVersion Version;
     std::string InfoUrl;
     std::vector<TPublicKey> PublicKeys;
+    int SignatureMaxAgeDays = 0;
 };
 
 // The configuration, or nothing when any of it is a bad argument (a NULL or

@@ -71,16 +71,17 @@ extern "C" {
 
 /* Statuses. A check returns 0, 100, 1, 2 (and UC_BUSY, UC_CANCELLED); a
  * download 0, 3, 5, 1, 4 (and 2, UC_BUSY). */
-#define UC_NO_NEWER_VERSION 0   /* check: the newest release is not newer */
-#define UC_OK 0                 /* download: verified and authenticated; other calls: done */
-#define UC_FAILED 1             /* the log says why */
-#define UC_BAD_ARGUMENT 2       /* a version, an address, a key, a struct or a handle */
-#define UC_NOT_MATCHING 3       /* the file does not match its hash or size: nothing kept */
-#define UC_CANCELLED 4          /* uc_cancel ended it */
-#define UC_NOT_AUTHENTICATED 5  /* the file matches, but nothing vouched for its hash:
-                                   kept, and it must not be run */
-#define UC_BUSY 6               /* a _sync call from within the updater's own callback */
-#define UC_NEWER_VERSION 100    /* check: the newest release is newer */
+#define UC_NO_NEWER_VERSION 0 /* check: the newest release is not newer */
+#define UC_OK 0               /* download: verified and authenticated; other calls: done */
+#define UC_FAILED 1           /* the log says why */
+#define UC_BAD_ARGUMENT 2     /* a version, an address, a key, a struct or a handle */
+#define UC_NOT_MATCHING 3     /* the file does not match its hash or size: nothing kept */
+#define UC_CANCELLED 4        /* uc_cancel ended it */
+#define UC_NOT_AUTHENTICATED                                                                       \
+    5                        /* the file matches, but nothing vouched for its hash:                \
+                                kept, and it must not be run */
+#define UC_BUSY 6            /* a _sync call from within the updater's own callback */
+#define UC_NEWER_VERSION 100 /* check: the newest release is newer */
 
 typedef struct uc_updater uc_updater;
 
@@ -94,19 +95,22 @@ typedef struct uc_config {
     const char* info_url;     /* the update-information file: an http or https address */
     const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
                                  the file is believed without a signature */
-    /* The version 1.0 struct ends here. */
+    unsigned signature_max_age_days; /* with keys: the oldest signature believed, in days
+                                        (at most 36500); 0: no limit. A host whose size ends
+                                        before it gets 0 */
 } uc_config;
 
 typedef struct uc_release {
-    size_t size;                  /* sizeof(uc_release) */
-    const char* version;          /* "2.1.0.15"; "" when none was found */
-    const char* date;             /* ISO 8601: "2026-12-15"; "" when none */
-    const char* url;              /* the release's download address; "" when none */
-    const char* notes;            /* "" when the file has none */
-    const char* sha256;           /* 64 lower-case hexadecimal digits; "" when the file gives none */
+    size_t size;         /* sizeof(uc_release) */
+    const char* version; /* "2.1.0.15"; "" when none was found */
+    const char* date;    /* ISO 8601: "2026-12-15"; "" when none */
+    const char* url;     /* the release's download address; "" when none */
+    const char* notes;   /* "" when the file has none */
+    const char* sha256;  /* 64 lower-case hexadecimal digits; "" when the file gives none */
     unsigned long long file_size; /* 0 when the file gives none */
     int signature_verified;       /* 1 when a configured key signed what was read */
     const char* log;              /* the check's log lines, separated by '\n' */
+    const char* failure;          /* why the check failed, one line; "" when it did not */
 } uc_release;
 
 /* Makes an updater for the program `config` describes. UC_OK and *updater set,
@@ -160,8 +164,7 @@ typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* k
 
 /* Every log line of the updater's checks and downloads, sync or not, comes to
  * `line` too; NULL: none. Applies to work queued after the call. */
-UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line,
-                                       void* user_data);
+UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line, void* user_data);
 UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
 /* `progress` may be NULL. The release is copied: the host may free it on
  * return. */
