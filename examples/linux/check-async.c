@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         struct program* program = &programs[i];
         if (program->release)
-            printf("%s: %d (%s) %s\n", program->config.program_name, program->status,
-                   uc_status_text(program->status), program->release->version);
+            printf("%s: %d %s (%s)\n", program->config.program_name, program->status,
+                   program->release->version, uc_status_text(program->status));
         uc_release_free(program->release);
         uc_destroy(program->updater);
     }

@@ -22,7 +22,8 @@ static void print_release(const uc_release* release) {
     printf("sha256: %s\n", release->sha256);
     printf("size: %llu\n", release->file_size);
     printf("signature verified: %s\n", release->signature_verified ? "yes" : "no");
-    printf("log:\n%s\n", release->log);
+    printf("failure: %s\n", release->failure);
+    printf("log:\n%s", release->log);
 }
 
 /* Download lines come through the log callback: the release's log holds the

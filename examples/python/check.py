@@ -31,6 +31,7 @@ class Config(ctypes.Structure):
         ("version", ctypes.c_char_p),
         ("info_url", ctypes.c_char_p),
         ("public_keys", ctypes.c_char_p),
+        ("signature_max_age_days", ctypes.c_uint),
     ]
 
 
@@ -46,6 +47,7 @@ class Release(ctypes.Structure):
         ("file_size", ctypes.c_ulonglong),
         ("signature_verified", ctypes.c_int),
         ("log", ctypes.c_char_p),
+        ("failure", ctypes.c_char_p),
     ]
 
 
@@ -91,8 +93,9 @@ def main():
     uc = load()
     status_text = lambda status: text(uc.uc_status_text(status))
     utf8 = lambda value: value.encode("utf-8") if value is not None else None
-    config = Config(ctypes.sizeof(Config), utf8(arguments.program), utf8(arguments.section),
-                    utf8(arguments.version), utf8(arguments.url), utf8(arguments.keys))
+    config = Config(size=ctypes.sizeof(Config), program_name=utf8(arguments.program),
+                    section=utf8(arguments.section), version=utf8(arguments.version),
+                    info_url=utf8(arguments.url), public_keys=utf8(arguments.keys))
     updater = ctypes.c_void_p()
     status = uc.uc_create(ctypes.byref(config), ctypes.byref(updater))
     if status != UC_OK:
@@ -112,7 +115,8 @@ def main():
             print(f"sha256: {text(release.sha256)}")
             print(f"size: {release.file_size}")
             print(f"signature verified: {'yes' if release.signature_verified else 'no'}")
-            print(f"log:\n{text(release.log)}")
+            print(f"failure: {text(release.failure)}")
+            print(f"log:\n{text(release.log)}", end="")
             if status == UC_NEWER_VERSION and arguments.download:
                 status = download(uc, updater, found, arguments.download)
         finally:

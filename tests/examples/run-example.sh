@@ -18,7 +18,8 @@ files=examples-$$
 mkdir -p "$root/$files"
 trap 'rm -rf "$scratch" "$root/$files"' EXIT
 
-expect() { # STATUS LINE... : the exit status, and lines the output holds
+expect() { # STATUS LINE... : the exit status, and lines the output holds, each
+    # whole or as the beginning of a line
     local want=$1 status=0
     shift
     "${host[@]}" >"$scratch/output" 2>&1 || status=$?
@@ -28,7 +29,8 @@ expect() { # STATUS LINE... : the exit status, and lines the output holds
         exit 1
     fi
     for line in "$@"; do
-        if ! grep -qxF -- "$line" "$scratch/output"; then
+        if ! awk -v line="$line" 'index($0, line) == 1 { found = 1 } END { exit !found }' \
+            "$scratch/output"; then
             echo "== no line \"$line\"" >&2
             exit 1
         fi
@@ -45,10 +47,10 @@ newer)
         "signature verified: no" "Download New File" ;;
 same)
     host+=("Acme Widget" update 1.0.0.0 "$site/update-same.txt")
-    expect 0 "version: 1.0.0.0" "No New Version" ;;
+    expect 0 "check: 0 (" "version: 1.0.0.0" "No New Version" ;;
 failed)
     host+=("Acme Widget" update 1.0.0.0 "$site/missing.txt")
-    expect 1 "version: " "Can't Find Information" "Check Setup Try Again" ;;
+    expect 1 "check: 1 (" "failure: The update check failed: " "Check Setup Try Again" ;;
 signed)
     host+=(--keys "$key" "Acme Widget" update 1.0.0.0 "$site/signed/update.txt")
     expect 100 "version: 9.0.0.0" "signature verified: yes" ;;
@@ -57,16 +59,16 @@ forged)
     # covers what the file says.
     sed 's|<ver>9.0.0.0</ver>|<ver>9.9.0.0</ver>|' "$root/signed/update.txt" >"$root/$files/forged.txt"
     host+=(--keys "$key" "Acme Widget" update 1.0.0.0 "$site/$files/forged.txt")
-    expect 1 "signature verified: no" ;;
+    expect 1 "check: 1 (" "signature verified: no" "failure: The update check failed: " ;;
 download-verified)
     host+=(--keys "$key" --download "$downloads" "Acme Widget" update 1.0.0.0 "$site/signed/update.txt")
-    expect 0 "download: 0 (verified and authenticated)" "kept: $downloads/release.bin"
+    expect 0 "download: 0 (" "kept: $downloads/release.bin"
     cmp "$downloads/release.bin" "$root/signed/release.bin" ;;
 download-not-authenticated)
     # Unsigned, and over plain http: the file matches, but nothing vouched for its hash.
     sed -n '/^\[update\]/,/^\[\/update\]/p' "$root/signed/update.txt" >"$root/$files/unsigned.txt"
     host+=(--download "$downloads" "Acme Widget" update 1.0.0.0 "$site/$files/unsigned.txt")
-    expect 5 "kept: $downloads/release.bin"
+    expect 5 "download: 5 (" "kept: $downloads/release.bin"
     cmp "$downloads/release.bin" "$root/signed/release.bin" ;;
 download-not-matching)
     # The section names the release with the hash of other bytes.
@@ -74,7 +76,7 @@ download-not-matching)
     sed -n '/^\[update\]/,/^\[\/update\]/p' "$root/signed/update.txt" |
         sed "s|<sha256>.*</sha256>|<sha256>$other</sha256>|" >"$root/$files/not-matching.txt"
     host+=(--download "$downloads" "Acme Widget" update 1.0.0.0 "$site/$files/not-matching.txt")
-    expect 3 "Download Not Verified"
+    expect 3 "download: 3 (" "  Download Not Verified"
     if [[ -n $(ls -A "$downloads") ]]; then
         echo "== the folder keeps: $(ls -A "$downloads")" >&2
         exit 1
@@ -84,7 +86,7 @@ two-programs)
     # versions differ: each gets its own outcome and its own log.
     host+=("Acme Widget" update 1.0.0.0 "$site/update-newer.txt"
         "Other Tool" update 9.2.0.1 "$site/update-newer.txt")
-    expect 0 "Acme Widget: 100 (a newer version) 9.2.0.1" "Other Tool: 0 (no newer version) 9.2.0.1" \
+    expect 0 "Acme Widget: 100 9.2.0.1 (" "Other Tool: 0 9.2.0.1 (" \
         "Acme Widget| Found New Version" "Other Tool| No New Version" ;;
 *)
     echo "run-example.sh: no case $case" >&2

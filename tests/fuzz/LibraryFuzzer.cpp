@@ -207,10 +207,9 @@ std::unique_ptr<TDownloadFile> NewDownloadFile(const std::string&, const TWebAdd
 } // namespace UpdaterDesktop
 
 // The input: its first byte chooses the struct's size (the header's, 0, one
-// field short, or a later host's), then the program's name, section,
-// version, address and keys, each ended by a NUL byte, and the rest is the
-// body every request is answered with. A field the input does not reach is
-// NULL.
+// field short, or a later host's) and the oldest signature believed, then the program's name,
+// section, version, address and keys, each ended by a NUL byte, and the rest is the body every
+// request is answered with. A field the input does not reach is NULL.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
@@ -232,7 +231,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     struct {
         uc_config config;
         const char* later;
-    } host{{sizeof(uc_config), field(0), field(1), field(2), field(3), field(4)}, "\xFF"};
+    } host{{sizeof(uc_config), field(0), field(1), field(2), field(3), field(4),
+            // 0 to 63000 days, beyond the limit of 36500 at times.
+            static_cast<unsigned>(data[0] / 4) * 1000},
+           "\xFF"};
     const std::size_t sizes[] = {sizeof(uc_config), 0, offsetof(uc_config, public_keys),
                                  sizeof host};
     host.config.size = sizes[data[0] % 4];
@@ -254,11 +256,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!release || release->size < sizeof(uc_release))
         std::abort();
-    for (const char* text :
-         {release->version, release->date, release->url, release->notes, release->log})
+    for (const char* text : {release->version, release->date, release->url, release->notes,
+                             release->log, release->failure})
         if (!isUtf8(text))
             std::abort();
     if (!isHash(release->sha256) || (status == UC_NEWER_VERSION && *release->version == '\0'))
+        std::abort();
+    // Only a configured key signs; a failure, and only a failure, says why.
+    if ((release->signature_verified && (fields.size() < 5 || fields[4].empty())) ||
+        (status == UC_FAILED) == (*release->failure == '\0'))
         std::abort();
     uc_release_free(release);
     uc_destroy(updater);

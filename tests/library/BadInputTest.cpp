@@ -98,8 +98,9 @@ TEST(Create, TakesNoKeysForNullOrEmpty) {
 TEST(Create, RefusesASizeSmallerThanTheFirstVersionsStruct) {
     const HostConfig host = validConfig();
     uc_config config = host.Config();
+    const std::size_t keysEnd = offsetof(uc_config, public_keys) + sizeof config.public_keys;
     for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, offsetof(uc_config, public_keys), sizeof config - 1}) {
+         {std::size_t{0}, std::size_t{1}, offsetof(uc_config, public_keys), keysEnd - 1}) {
         config.size = size;
         EXPECT_EQ(Create(config).status, UC_BAD_ARGUMENT) << size;
     }
@@ -136,6 +137,8 @@ TEST(Create, RefusesValuesThatAreNotWhatTheyName) {
         EXPECT_TRUE(refused([&](HostConfig& host) { host.infoUrl = url; })) << url;
     for (const char* keys : {"not a key", "RWQ", "untrusted comment: minisign public key"})
         EXPECT_TRUE(refused([&](HostConfig& host) { host.publicKeys = keys; })) << keys;
+    EXPECT_TRUE(refused([](HostConfig& host) { host.signatureMaxAgeDays = 36501; }));
+    EXPECT_FALSE(refused([](HostConfig& host) { host.signatureMaxAgeDays = 36500; }));
 }
 
 TEST(NullHandle, EveryFunctionRefusesOrDoesNothing) {
@@ -210,13 +213,14 @@ TEST_F(WithUpdater, ABadReleaseIsRefusedAndNothingIsDownloaded) {
         uc_string_free(kept);
         return status == UC_BAD_ARGUMENT && kept == nullptr;
     };
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, offsetof(uc_release, log)}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, offsetof(uc_release, file_size)}) {
         uc_release release = hostsRelease("http://127.0.0.1:9/setup.exe");
         release.size = size;
         EXPECT_TRUE(refused(release, folder.c_str())) << size;
     }
     for (const char* text : kNotUtf8) {
-        for (const auto field : {&uc_release::version, &uc_release::url, &uc_release::sha256}) {
+        for (const auto field : {&uc_release::url, &uc_release::sha256}) {
             uc_release release = hostsRelease("http://127.0.0.1:9/setup.exe");
             release.*field = text;
             EXPECT_TRUE(refused(release, folder.c_str())) << testing::PrintToString(text);

@@ -4,6 +4,7 @@
 // the handles freed by the library's own functions.
 #include "updatechecker.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,9 +31,11 @@ struct HostConfig {
     std::string infoUrl;
     std::string publicKeys;
 
+    unsigned signatureMaxAgeDays = 0;
+
     uc_config Config() const {
-        return {sizeof(uc_config), programName.c_str(), section.c_str(),
-                version.c_str(),   infoUrl.c_str(),     publicKeys.c_str()};
+        return {sizeof(uc_config), programName.c_str(), section.c_str(),    version.c_str(),
+                infoUrl.c_str(),   publicKeys.c_str(),  signatureMaxAgeDays};
     }
 };
 
@@ -68,15 +71,14 @@ private:
     std::vector<std::string> lines_;
 };
 
-// uc_release.log as lines.
+// uc_release.log as lines, each of which ends in '\n'.
 inline std::vector<std::string> LinesOf(const char* log) {
     std::vector<std::string> lines;
-    std::string text = log;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\n', start);
+    const std::string text = log;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
         lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return lines;
         start = end + 1;
     }
+    return lines;
 }

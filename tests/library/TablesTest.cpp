@@ -1,4 +1,5 @@
 #include "tests/check/DownloadTable.h"
+#include "tests/check/FailureReasons.h"
 #include "tests/check/FailureTable.h"
 #include "tests/check/HostileServers.h"
 #include "tests/check/RowFolders.h"
@@ -103,6 +104,10 @@ TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
     ASSERT_NE(release, nullptr);
     EXPECT_EQ(log.Lines(), expected);
     EXPECT_EQ(LinesOf(release->log), expected);
+    if (status == UC_FAILED)
+        EXPECT_TRUE(SaysWhyTheRowFailed(row, {release->failure})) << release->failure;
+    else
+        EXPECT_STREQ(release->failure, "");
 }
 
 std::vector<std::pair<bool, std::size_t>> checkRows() {
