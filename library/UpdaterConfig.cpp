@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,8 @@ bool IsSectionName(std::string_view name) {
 }
 
 constexpr std::size_t kTextLimit = 4096;
+// An hour: a limit beyond it is no limit a user waits for.
+constexpr unsigned kMaxLimit = 3'600'000;
 // Many keys, each a line of 56 characters.
 constexpr std::size_t kKeysLimit = 64 * 1024;
 
@@ -92,4 +95,13 @@ std::optional<TUpdaterConfig> ReadUpdaterConfig(const uc_config* config) {
         read.SignatureMaxAgeDays = static_cast<int>(config->signature_max_age_days);
     }
     return read;
+}
+
+void TUpdaterConfig::ApplyLimits(THTTPTransfer::TLimits& limits, bool check) const {
+    if (ConnectLimit)
+        limits.Connect = *ConnectLimit;
+    if (StallLimit)
+        limits.Stall = *StallLimit;
+    if (check && CheckLimit)
+        limits.Total = *CheckLimit;
 }

@@ -96,8 +96,14 @@ typedef struct uc_config {
     const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
                                  the file is believed without a signature */
     unsigned signature_max_age_days; /* with keys: the oldest signature believed, in days
-                                        (at most 36500); 0: no limit. A host whose size ends
-                                        before it gets 0 */
+                                        (at most 36500); 0: no limit */
+    /* Time limits, in milliseconds (at most 3600000); 0: the program's own. */
+    unsigned connect_timeout_ms; /* to connect, TLS included: 15 s */
+    unsigned stall_timeout_ms;   /* without a byte, in a check or a download: 30 s */
+    unsigned check_timeout_ms;   /* a check's whole transfer: 60 s. A download has no
+                                    limit on the whole: its size is the publisher's */
+    /* The fields after public_keys are read only when `size` covers them; a
+     * host whose size ends before one gets its 0. */
 } uc_config;
 
 typedef struct uc_release {
