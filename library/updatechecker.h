@@ -35,8 +35,11 @@
  *   alone. Called from within one of the updater's own callbacks, where they
  *   would wait for themselves, they return UC_BUSY at once.
  * - uc_destroy cancels what runs, waits for it to end, and returns only when
- *   no callback of that updater runs or will run. It must not be called from
- *   within one of that updater's callbacks.
+ *   no callback of that updater runs or will run. Called from within one of
+ *   that updater's callbacks, it does nothing. No other call may use the
+ *   updater once uc_destroy is called: the host ends its own uses first.
+ * - A log line the server's bytes make that are not UTF-8 has U+FFFD in their
+ *   place.
  * - There is no global state: updaters for several programs work side by side
  *   in one process, each with its own settings and its own record of
  *   signatures.
