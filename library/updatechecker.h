@@ -172,7 +172,8 @@ typedef void(UC_CALL* uc_progress_callback)(void* user_data, unsigned long long 
 typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* kept_path);
 
 /* Every log line of the updater's checks and downloads, sync or not, comes to
- * `line` too; NULL: none. Applies to work queued after the call. */
+ * `line` too; NULL: none. Applies to the checks and downloads that start
+ * after the call. */
 UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line, void* user_data);
 UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
 /* `progress` may be NULL. The release is copied: the host may free it on
