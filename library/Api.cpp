@@ -68,7 +68,10 @@ int uc_create(const uc_config* config, uc_updater** updater) {
 
 void uc_destroy(uc_updater* handle) {
     Guarded(UC_FAILED, [&] {
-        delete UpdaterOf(handle);
+        TUpdater* updater = UpdaterOf(handle);
+        // From its own callback, the updater would wait for itself to end.
+        if (updater && !updater->OnOwnThread())
+            delete updater;
         return UC_OK;
     });
 }

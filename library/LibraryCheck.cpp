@@ -20,6 +20,7 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop) {
     check.InfoFileURL = config.InfoUrl;
     check.PublisherKeys = config.PublicKeys;
     check.SignatureMaxAgeDays = config.SignatureMaxAgeDays;
+    config.ApplyLimits(check.NMHTTP1->TimeOut, true);
     bool cancelled = false;
     const TRunningCancel cancel(updater, [&] {
         cancelled = true;
