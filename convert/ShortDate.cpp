@@ -1,6 +1,7 @@
 #include "convert/ShortDate.h"
 
 #include "convert/ConvertError.h"
+#include "convert/ShownText.h"
 #include "convert/Utf8.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 namespace {
 
 [[noreturn]] void fail(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid date");
+    throw EConvertError(QuotedForShowing(text) + " is not a valid date");
 }
 
 bool isBlank(char32_t c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // What text from outside the program (the update-information file, a host's
@@ -23,3 +24,11 @@ bool IsUnshownCharacter(char32_t c);
 // than those `allowed` lists; nothing when there is none.
 std::optional<char32_t> FirstUnshownCharacter(std::u32string_view text,
                                               std::u32string_view allowed = {});
+
+// Text from outside, between single quotes, as one line of the log or of
+// standard error may quote it whatever it holds: each character that
+// IsUnshownCharacter allows as it is; a backslash, a quote, each byte of a
+// character it refuses and each byte that is not UTF-8 as \xNN. At most the
+// first 100 bytes of the text are quoted, "..." after the quote when there
+// was more.
+std::string QuotedForShowing(std::string_view text);

@@ -2,13 +2,14 @@
 
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "convert/ShownText.h"
 
 #include <string>
 
 namespace {
 
 [[noreturn]] void fail(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(QuotedForShowing(text) + " is not a valid integer value");
 }
 
 std::size_t hexPrefixLength(std::string_view s) {

@@ -26,13 +26,12 @@ std::optional<TReleaseFile> releaseFile(std::string_view section) {
         throw EConvertError("the section names the release file's hash or its size, not both");
     const std::string_view hash = ExtractBetween(section, "<sha256>", "</sha256>");
     if (hash.size() != 64 || !isHexDigits(hash))
-        throw EConvertError("'" + std::string(hash) +
-                            "' is not a SHA-256 of 64 hexadecimal digits");
+        throw EConvertError(QuotedForShowing(hash) + " is not a SHA-256 of 64 hexadecimal digits");
     const std::string_view size = ExtractBetween(section, "<size>", "</size>");
     TReleaseFile file{AsciiLowerCase(hash), 0};
     const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), file.Size);
     if (error != std::errc() || end != size.data() + size.size() || !IsAsciiNumber(size))
-        throw EConvertError("'" + std::string(size) + "' is not a size in bytes");
+        throw EConvertError(QuotedForShowing(size) + " is not a size in bytes");
     return file;
 }
 
