@@ -32,6 +32,9 @@ class Config(ctypes.Structure):
         ("info_url", ctypes.c_char_p),
         ("public_keys", ctypes.c_char_p),
         ("signature_max_age_days", ctypes.c_uint),
+        ("connect_timeout_ms", ctypes.c_uint),
+        ("stall_timeout_ms", ctypes.c_uint),
+        ("check_timeout_ms", ctypes.c_uint),
     ]
 
 

@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* later;
     } host{{sizeof(uc_config), field(0), field(1), field(2), field(3), field(4),
             // 0 to 63000 days, beyond the limit of 36500 at times.
-            static_cast<unsigned>(data[0] / 4) * 1000},
+            static_cast<unsigned>(data[0] / 4) * 1000, 0, 0, 0},
            "\xFF"};
     const std::size_t sizes[] = {sizeof(uc_config), 0, offsetof(uc_config, public_keys),
                                  sizeof host};
@@ -262,9 +262,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     if (!isHash(release->sha256) || (status == UC_NEWER_VERSION && *release->version == '\0'))
         std::abort();
-    // Only a configured key signs; a failure, and only a failure, says why.
+    // Only a configured key signs; a failure, and only a failure, says why, in
+    // one line.
     if ((release->signature_verified && (fields.size() < 5 || fields[4].empty())) ||
-        (status == UC_FAILED) == (*release->failure == '\0'))
+        (status == UC_FAILED) == (*release->failure == '\0') || std::strchr(release->failure, '\n'))
         std::abort();
     uc_release_free(release);
     uc_destroy(updater);

@@ -139,6 +139,11 @@ TEST(Create, RefusesValuesThatAreNotWhatTheyName) {
         EXPECT_TRUE(refused([&](HostConfig& host) { host.publicKeys = keys; })) << keys;
     EXPECT_TRUE(refused([](HostConfig& host) { host.signatureMaxAgeDays = 36501; }));
     EXPECT_FALSE(refused([](HostConfig& host) { host.signatureMaxAgeDays = 36500; }));
+    for (unsigned HostConfig::*limit : {&HostConfig::connectTimeoutMs, &HostConfig::stallTimeoutMs,
+                                        &HostConfig::checkTimeoutMs}) {
+        EXPECT_TRUE(refused([&](HostConfig& host) { host.*limit = 3600001; }));
+        EXPECT_FALSE(refused([&](HostConfig& host) { host.*limit = 3600000; }));
+    }
 }
 
 TEST(NullHandle, EveryFunctionRefusesOrDoesNothing) {

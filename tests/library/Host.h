@@ -32,10 +32,14 @@ struct HostConfig {
     std::string publicKeys;
 
     unsigned signatureMaxAgeDays = 0;
+    unsigned connectTimeoutMs = 0;
+    unsigned stallTimeoutMs = 0;
+    unsigned checkTimeoutMs = 0;
 
     uc_config Config() const {
-        return {sizeof(uc_config), programName.c_str(), section.c_str(),    version.c_str(),
-                infoUrl.c_str(),   publicKeys.c_str(),  signatureMaxAgeDays};
+        return {sizeof(uc_config), programName.c_str(), section.c_str(),     version.c_str(),
+                infoUrl.c_str(),   publicKeys.c_str(),  signatureMaxAgeDays, connectTimeoutMs,
+                stallTimeoutMs,    checkTimeoutMs};
     }
 };
 

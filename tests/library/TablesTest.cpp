@@ -34,18 +34,10 @@ int statusOf(const CheckCase& row, const std::vector<std::string>& log) {
     return log.back() == "No New Version" ? UC_NO_NEWER_VERSION : UC_FAILED;
 }
 
-// Why a row cannot be run as the table has it through the library, or
-// nothing. A host sets no limit of its own: the library's checks have the
-// program's, not the tables' one second; and they trust the system's
-// authorities, not the tests'.
-std::string whyNotRun(const CheckCase& row, const CheckScenario& servers) {
-    using enum THTTPFailure;
-    if (row.failure == Stalled || row.failure == TimedOut || row.failure == ConnectTimedOut)
-        return "the row's outcome is that of the tables' shorter time limits";
-    if (servers.tls && row.failure != TlsFailed)
-        return "the row's server is trusted through the tests' authority";
-    return {};
-}
+// The library trusts the system's authorities, as the program does, and not
+// the tests': a row whose server needs the tests' cannot pass as the table
+// has it.
+constexpr char kTrustedByTheTests[] = "the row's server is trusted through the tests' authority";
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -81,12 +73,16 @@ protected:
 TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
     const CheckCase& row = Row();
     const CheckScenario servers = row.servers();
-    if (const std::string why = whyNotRun(row, servers); !why.empty())
-        GTEST_SKIP() << why;
+    if (servers.tls && row.failure != THTTPFailure::TlsFailed)
+        GTEST_SKIP() << kTrustedByTheTests;
     const std::vector<std::string> expected = LogOfCase(row, servers.address);
 
+    // The limits the tables are written for (FailureTable.h, HostileServers.h).
     HostConfig host;
     host.infoUrl = servers.address;
+    host.stallTimeoutMs = 1000;
+    if (GetParam().first)
+        host.checkTimeoutMs = 3000;
     Created created = Create(host.Config());
     if (statusOf(row, expected) == UC_BAD_ARGUMENT) {
         EXPECT_EQ(created.status, UC_BAD_ARGUMENT);
@@ -144,15 +140,13 @@ int downloadStatusOf(const DownloadCase& row) {
 }
 
 // Why a download row cannot be run through the library, or nothing: what the
-// window does (close, open, an edited field), a disk's fault that only the
-// desktop's own file can play, limits and authorities as for the checks.
+// window does (close, open, an edited field), or a disk's fault that only the
+// desktop's own file can play.
 std::string whyNotRun(const DownloadCase& row) {
     if (row.midway == DownloadCase::TMidway::CloseTheWindow || !row.editedField.empty())
         return "the row is the window's";
     if (row.fault != DownloadCase::TFault::None)
         return "the row's fault is played by the desktop's file, which a host does not reach";
-    if (std::ranges::count(row.log, "Reason: the server did not answer in time") > 0)
-        return "the row's outcome is that of the tables' shorter stall limit";
     return {};
 }
 
@@ -217,10 +211,11 @@ TEST_P(DownloadTable, StatusLogAndFolderAsTheTableSays) {
         GTEST_SKIP() << "this user writes in a read-only folder";
     const CheckScenario servers = row.servers();
     if (servers.tls)
-        GTEST_SKIP() << "the row's server is trusted through the tests' authority";
+        GTEST_SKIP() << kTrustedByTheTests;
 
     HostConfig host;
     host.infoUrl = servers.address;
+    host.stallTimeoutMs = static_cast<unsigned>(kDownloadStall.count());
     if (row.publicKey)
         host.publicKeys = row.publicKey();
     Created created = Create(host.Config());
