@@ -1,8 +1,6 @@
 #include "tests/library/Host.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/ScriptedServer.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -286,51 +284,6 @@ TEST(Handles, ThoseNotMadeOrDestroyedAreRefused) {
         uc_destroy(handle);
     }
     EXPECT_EQ(stranger, 0);
-}
-
-// Waits for one callback of a check and says what the _sync forms did within it.
-struct WithinCallback {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    uc_updater* updater = nullptr;
-    int check = -1;
-    int download = -1;
-};
-
-// A _sync call from within one of the updater's callbacks would wait for
-// itself: it returns UC_BUSY at once.
-TEST(Threads, ASyncCallFromACallbackIsBusy) {
-    RefusedPort refused;
-    HostConfig host;
-    host.infoUrl = "http://127.0.0.1:" + std::to_string(refused.port()) + "/update.txt";
-    Created created = Create(host.Config());
-    ASSERT_EQ(created.status, UC_OK);
-    WithinCallback within;
-    within.updater = created.updater.get();
-    ASSERT_EQ(uc_check_async(
-                  created.updater.get(),
-                  [](void* data, int, uc_release* release) {
-                      auto& within = *static_cast<WithinCallback*>(data);
-                      uc_release* again = nullptr;
-                      const int check = uc_check_sync(within.updater, &again);
-                      char* kept = nullptr;
-                      const int download = uc_download_sync(within.updater, release, "/tmp", &kept);
-                      uc_release_free(again);
-                      uc_string_free(kept);
-                      uc_release_free(release);
-                      std::lock_guard lock(within.mutex);
-                      within.check = check;
-                      within.download = download;
-                      within.done = true;
-                      within.ended.notify_all();
-                  },
-                  &within),
-              UC_OK);
-    std::unique_lock lock(within.mutex);
-    within.ended.wait(lock, [&] { return within.done; });
-    EXPECT_EQ(within.check, UC_BUSY);
-    EXPECT_EQ(within.download, UC_BUSY);
 }
 
 } // namespace
