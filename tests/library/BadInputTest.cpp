@@ -157,6 +157,11 @@ TEST(NullHandle, EveryFunctionRefusesOrDoesNothing) {
     EXPECT_EQ(uc_download_sync(nullptr, &given, "/tmp", &kept), UC_BAD_ARGUMENT);
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(uc_set_log_callback(nullptr, nullptr, nullptr), UC_BAD_ARGUMENT);
+    EXPECT_EQ(uc_check_address_sync(nullptr, "http://127.0.0.1:9/", &release), UC_BAD_ARGUMENT);
+    EXPECT_EQ(release, nullptr);
+    EXPECT_EQ(uc_check_address_async(
+                  nullptr, "http://127.0.0.1:9/", [](void*, int, uc_release*) {}, nullptr),
+              UC_BAD_ARGUMENT);
     EXPECT_EQ(uc_check_async(
                   nullptr, [](void*, int, uc_release*) {}, nullptr),
               UC_BAD_ARGUMENT);
@@ -196,6 +201,15 @@ TEST_F(WithUpdater, NullOutParametersAndReleasesAreRefused) {
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(uc_download_sync(Updater(), &given, "/tmp", nullptr), UC_BAD_ARGUMENT);
     EXPECT_EQ(uc_check_async(Updater(), nullptr, nullptr), UC_BAD_ARGUMENT);
+    uc_release* release = reinterpret_cast<uc_release*>(&release);
+    EXPECT_EQ(uc_check_address_sync(Updater(), nullptr, &release), UC_BAD_ARGUMENT);
+    EXPECT_EQ(release, nullptr);
+    EXPECT_EQ(uc_check_address_sync(Updater(), "http://127.0.0.1:9/", nullptr), UC_BAD_ARGUMENT);
+    EXPECT_EQ(uc_check_address_async(
+                  Updater(), nullptr, [](void*, int, uc_release*) {}, nullptr),
+              UC_BAD_ARGUMENT);
+    EXPECT_EQ(uc_check_address_async(Updater(), "http://127.0.0.1:9/", nullptr, nullptr),
+              UC_BAD_ARGUMENT);
     EXPECT_EQ(uc_download_async(
                   Updater(), nullptr, "/tmp", nullptr, [](void*, int, char*) {}, nullptr),
               UC_BAD_ARGUMENT);
@@ -236,6 +250,25 @@ TEST_F(WithUpdater, ABadReleaseIsRefusedAndNothingIsDownloaded) {
     EXPECT_TRUE(refused(noUrl, folder.c_str()));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     std::filesystem::remove(folder);
+}
+
+// A typed address that is not UTF-8 is a bad argument; one that is not a web
+// address is a check that failed.
+TEST_F(WithUpdater, ATypedAddressIsUtf8) {
+    for (const char* text : kNotUtf8) {
+        uc_release* release = reinterpret_cast<uc_release*>(&release);
+        EXPECT_EQ(uc_check_address_sync(Updater(), text, &release), UC_BAD_ARGUMENT)
+            << testing::PrintToString(text);
+        EXPECT_EQ(release, nullptr);
+        EXPECT_EQ(uc_check_address_async(
+                      Updater(), text, [](void*, int, uc_release*) {}, nullptr),
+                  UC_BAD_ARGUMENT);
+    }
+    uc_release* release = nullptr;
+    EXPECT_EQ(uc_check_address_sync(Updater(), "ftp://127.0.0.1/update.txt", &release), UC_FAILED);
+    ASSERT_NE(release, nullptr);
+    EXPECT_STRNE(release->failure, "");
+    uc_release_free(release);
 }
 
 TEST_F(WithUpdater, SkippedVersionsAreVersionsInUtf8) {

@@ -24,11 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The status a row's check gives, by the suggestion its log ends in; an
-// address that is not a web address is refused by uc_create.
-int statusOf(const CheckCase& row, const std::vector<std::string>& log) {
-    if (row.failure == THTTPFailure::BadAddress)
-        return UC_BAD_ARGUMENT;
+// The status --check exits with for a row's log: by the suggestion it ends in.
+int statusOf(const std::vector<std::string>& log) {
     if (log.back() == "Download New File")
         return UC_NEWER_VERSION;
     return log.back() == "No New Version" ? UC_NO_NEWER_VERSION : UC_FAILED;
@@ -62,16 +59,22 @@ private:
     fs::path path_;
 };
 
-class CheckTables : public testing::TestWithParam<std::pair<bool, std::size_t>> {
-protected:
-    const CheckCase& Row() const {
-        const auto [hostile, index] = GetParam();
-        return (hostile ? HostileCases() : FailureCases()).at(index);
-    }
+// A row of the failure or the hostile table, and how its address reaches the
+// library: configured, as a host's built-in address, or typed, as a user
+// types it into a host's field.
+struct CheckRow {
+    bool hostile;
+    std::size_t index;
+    bool typed;
+
+    const CheckCase& Row() const { return (hostile ? HostileCases() : FailureCases()).at(index); }
 };
 
+class CheckTables : public testing::TestWithParam<CheckRow> {};
+
 TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
-    const CheckCase& row = Row();
+    const CheckRow& param = GetParam();
+    const CheckCase& row = param.Row();
     const CheckScenario servers = row.servers();
     if (servers.tls && row.failure != THTTPFailure::TlsFailed)
         GTEST_SKIP() << kTrustedByTheTests;
@@ -79,12 +82,14 @@ TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
 
     // The limits the tables are written for (FailureTable.h, HostileServers.h).
     HostConfig host;
-    host.infoUrl = servers.address;
+    host.infoUrl = param.typed ? "http://127.0.0.1:9/built-in.txt" : servers.address;
     host.stallTimeoutMs = 1000;
-    if (GetParam().first)
+    if (param.hostile)
         host.checkTimeoutMs = 3000;
     Created created = Create(host.Config());
-    if (statusOf(row, expected) == UC_BAD_ARGUMENT) {
+    // An address that is not a web address is a host's bad argument, and a
+    // check of a user's field that failed.
+    if (!param.typed && row.failure == THTTPFailure::BadAddress) {
         EXPECT_EQ(created.status, UC_BAD_ARGUMENT);
         EXPECT_EQ(created.updater, nullptr);
         return;
@@ -93,10 +98,12 @@ TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
     LogLines log;
     log.Attach(created.updater.get());
     uc_release* found = nullptr;
-    const int status = uc_check_sync(created.updater.get(), &found);
+    const int status =
+        param.typed ? uc_check_address_sync(created.updater.get(), servers.address.c_str(), &found)
+                    : uc_check_sync(created.updater.get(), &found);
     const ReleaseHandle release(found);
 
-    EXPECT_EQ(status, statusOf(row, expected)) << uc_status_text(status);
+    EXPECT_EQ(status, statusOf(expected)) << uc_status_text(status);
     ASSERT_NE(release, nullptr);
     EXPECT_EQ(log.Lines(), expected);
     EXPECT_EQ(LinesOf(release->log), expected);
@@ -106,19 +113,20 @@ TEST_P(CheckTables, LogAndStatusAsTheTableSays) {
         EXPECT_STREQ(release->failure, "");
 }
 
-std::vector<std::pair<bool, std::size_t>> checkRows() {
-    std::vector<std::pair<bool, std::size_t>> rows;
-    for (std::size_t i = 0; i < FailureCases().size(); ++i)
-        rows.emplace_back(false, i);
-    for (std::size_t i = 0; i < HostileCases().size(); ++i)
-        rows.emplace_back(true, i);
+std::vector<CheckRow> checkRows() {
+    std::vector<CheckRow> rows;
+    for (const bool typed : {false, true}) {
+        for (std::size_t i = 0; i < FailureCases().size(); ++i)
+            rows.push_back({false, i, typed});
+        for (std::size_t i = 0; i < HostileCases().size(); ++i)
+            rows.push_back({true, i, typed});
+    }
     return rows;
 }
 
-std::string checkRowName(const testing::TestParamInfo<std::pair<bool, std::size_t>>& info) {
-    const auto [hostile, index] = info.param;
-    return std::string(hostile ? "hostile_" : "failure_") +
-           NameOfCase((hostile ? HostileCases() : FailureCases()).at(index).name);
+std::string checkRowName(const testing::TestParamInfo<CheckRow>& info) {
+    return std::string(info.param.typed ? "typed_" : "configured_") +
+           (info.param.hostile ? "hostile_" : "failure_") + NameOfCase(info.param.Row().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, CheckTables, testing::ValuesIn(checkRows()), checkRowName);
