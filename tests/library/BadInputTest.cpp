@@ -1,5 +1,4 @@
 #include "tests/library/Host.h"
-#include "tests/support/ScopedEnvironment.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -323,12 +322,6 @@ TEST(Handles, ThoseNotMadeOrDestroyedAreRefused) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // The settings the skipped version is kept in, in a scratch folder.
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "library-bad-input-XXXXXX").string();
-    const ScopedEnvironment scratch("XDG_CONFIG_HOME", mkdtemp(folder.data()));
-    const ProxyFreeEnvironment proxies;
-    const int status = RUN_ALL_TESTS();
-    std::filesystem::remove_all(folder);
-    return status;
+    const HostEnvironment environment;
+    return RUN_ALL_TESTS();
 }

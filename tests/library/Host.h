@@ -2,12 +2,16 @@
 
 // What a test does as a host of the library: through updatechecker.h alone,
 // the handles freed by the library's own functions.
+#include "tests/support/ScopedEnvironment.h"
 #include "updatechecker.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct UpdaterFree {
@@ -73,6 +77,35 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+};
+
+// The environment every test of the library runs in: settings in a scratch
+// folder, no proxy between it and the loopback servers, and British regional
+// settings, whose dates the tables write dd/MM/yyyy, from the locale the
+// tests' fixture made (TEST_LOCALES).
+class HostEnvironment {
+public:
+    HostEnvironment() {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "library-tests-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            std::abort();
+        config_ = folder;
+        scratch_.set("XDG_CONFIG_HOME", config_.string());
+        scratch_.set("LOCPATH", TEST_LOCALES);
+        scratch_.set("LC_ALL", "en_GB.UTF-8");
+        scratch_.clearProxies();
+    }
+    ~HostEnvironment() {
+        std::error_code ignored;
+        std::filesystem::remove_all(config_, ignored);
+    }
+    HostEnvironment(const HostEnvironment&) = delete;
+    HostEnvironment& operator=(const HostEnvironment&) = delete;
+
+private:
+    std::filesystem::path config_;
+    ScopedEnvironment scratch_;
 };
 
 // uc_release.log as lines, each of which ends in '\n'.

@@ -4,7 +4,6 @@
 #include "tests/check/HostileServers.h"
 #include "tests/check/RowFolders.h"
 #include "tests/library/Host.h"
-#include "tests/support/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <chrono>
@@ -295,9 +294,6 @@ INSTANTIATE_TEST_SUITE_P(Library, DownloadTable, testing::ValuesIn(downloadRows(
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // The record of accepted signatures and the settings, in a scratch folder.
-    const Scratch config;
-    const ScopedEnvironment scratch("XDG_CONFIG_HOME", config.Path().string());
-    const ProxyFreeEnvironment proxies;
+    const HostEnvironment environment;
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,4 @@
 #include "tests/library/Host.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <algorithm>
@@ -225,12 +224,6 @@ TEST(Threads, CallsFromWithinACallbackReturnAtOnce) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // The programs' settings, in a scratch folder.
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "library-threads-XXXXXX").string();
-    const ScopedEnvironment scratch("XDG_CONFIG_HOME", mkdtemp(folder.data()));
-    const ProxyFreeEnvironment proxies;
-    const int status = RUN_ALL_TESTS();
-    std::filesystem::remove_all(folder);
-    return status;
+    const HostEnvironment environment;
+    return RUN_ALL_TESTS();
 }
