@@ -1,6 +1,7 @@
 #include "unix/console/ConsoleCheck.h"
 
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWake.h"
 #include "unix/ui/RegionalDates.h"
@@ -28,7 +29,7 @@ ConsoleCheck::~ConsoleCheck() {
 }
 
 std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
-    return std::make_unique<CurlEngine>();
+    return std::make_unique<CurlEngine>(EventLoopSockets());
 }
 
 int ConsoleCheck::Run(const std::optional<std::string>& address) {

@@ -2,6 +2,7 @@
 
 #include "ui_Unit1.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWake.h"
 #include "unix/ui/FormFont.h"
@@ -96,7 +97,7 @@ TForm1::UrlOpener TForm1::DesktopOpener() {
 }
 
 std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
-    return std::make_unique<CurlEngine>();
+    return std::make_unique<CurlEngine>(EventLoopSockets());
 }
 
 void TForm1::FormCreate() {
