@@ -56,9 +56,9 @@ void ConsoleCheck::ReportFailure(const std::string& line) {
 }
 
 std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {
-    return signatures_.newest(QString::fromStdString(record));
+    return signatures_.NewestSignature(record);
 }
 
 void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t timestamp) {
-    signatures_.accept(QString::fromStdString(record), timestamp);
+    signatures_.AcceptSignature(record, timestamp);
 }
