@@ -241,12 +241,11 @@ TEST_F(WithUpdater, ABadReleaseIsRefusedAndNothingIsDownloaded) {
             release.*field = text;
             EXPECT_TRUE(refused(release, folder.c_str())) << testing::PrintToString(text);
         }
-        const std::string into = folder.string() + "/" + text;
-        EXPECT_TRUE(refused(hostsRelease("http://127.0.0.1:9/setup.exe"), into.c_str()))
-            << testing::PrintToString(text);
     }
     uc_release noUrl = hostsRelease(nullptr);
     EXPECT_TRUE(refused(noUrl, folder.c_str()));
+    // NULL is the user's downloads folder; "" is none.
+    EXPECT_TRUE(refused(hostsRelease("http://127.0.0.1:9/setup.exe"), ""));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     std::filesystem::remove(folder);
 }

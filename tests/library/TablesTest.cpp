@@ -271,7 +271,11 @@ TEST_P(DownloadTable, StatusLogAndFolderAsTheTableSays) {
     for (const std::string& line : log.Lines())
         EXPECT_TRUE(row.secret.empty() || line.find(row.secret) == std::string::npos) << line;
 
-    // uc_download_sync returns once the download ended, what it leaves gone.
+    // What the download leaves goes once its file's thread may remove it, as
+    // in the window's table.
+    const auto gone = std::chrono::steady_clock::now() + kDownloadEndsWithin;
+    while (folders.Files() != row.kept && std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(folders.Files(), row.kept);
     EXPECT_EQ(folders.Changed(), std::string());
     for (const DownloadCase::TLink& link : row.links)
