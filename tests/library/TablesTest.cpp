@@ -260,7 +260,7 @@ TEST_P(DownloadTable, StatusLogAndFolderAsTheTableSays) {
     if (!row.checkFails) {
         std::vector<std::string> expected;
         for (std::string line :
-             LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address)) {
+             LogOfCase({row.name, {}, row.log, THTTPFailure::None}, servers.address)) {
             if (const auto at = line.find("{file}"); at != std::string::npos)
                 line.replace(at, 6, kept ? kept.get() : "");
             expected.push_back(line);
