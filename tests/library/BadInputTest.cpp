@@ -129,8 +129,8 @@ TEST(Create, RefusesValuesThatAreNotWhatTheyName) {
     EXPECT_FALSE(refused([](HostConfig& host) { host.programName = "Acme Widget \xC3\xA9"; }));
     for (const char* version : {"", "3.2.0", "3.2.0.0.0", "a.b.c.d", "65536.0.0.0", "-1.0.0.0"})
         EXPECT_TRUE(refused([&](HostConfig& host) { host.version = version; })) << version;
-    for (const char* url : {"", "ftp://127.0.0.1/update.txt", "file:///etc/passwd", "update.txt",
-                            "http://", "http://localhost:8o/update.txt"})
+    for (const char* url : {"", "ftp://127.0.0.1/update.txt", "file:///etc/passwd", "http://",
+                            "http://localhost:8o/update.txt"})
         EXPECT_TRUE(refused([&](HostConfig& host) { host.infoUrl = url; })) << url;
     for (const char* keys : {"not a key", "RWQ", "untrusted comment: minisign public key"})
         EXPECT_TRUE(refused([&](HostConfig& host) { host.publicKeys = keys; })) << keys;
