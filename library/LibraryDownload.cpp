@@ -91,8 +91,10 @@ TLibraryDownloadResult Download(TUpdater& updater, TUpdaterLoop& loop,
     TLibraryDownloadView view(request, progress, loop.TransferWait());
     TUpdateDownload download(parts, view, loop.EngineMaker(), loop.TimerMaker(), loop.WakeMaker());
     const TRunningCancel cancel(updater, [&] { download.Cancel(); });
+    THTTPTransfer::TLimits limits;
+    updater.Config().ApplyLimits(limits, false);
     download.Start(*address, *request.Release.File, SafeFileName(address->FileName()),
-                   WhyNotOpened(request.Authority, *address), THTTPTransfer::TLimits{});
+                   WhyNotOpened(request.Authority, *address), limits);
     const TDownloadEnd end = view.WaitForEnd();
     result.Status = StatusOf(end);
     if (result.Status == UC_OK || result.Status == UC_NOT_AUTHENTICATED)

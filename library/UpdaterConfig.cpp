@@ -2,6 +2,7 @@
 
 #include "address/AddressError.h"
 #include "address/WebAddress.h"
+#include "convert/ShownText.h"
 #include "convert/Utf8.h"
 #include "library/updatechecker.h"
 #include "version/UpdateInfo.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -27,27 +29,28 @@ std::optional<std::string> HostText(const char* text, std::size_t limit) {
     return std::string(view);
 }
 
+// The names go into titles, notifications and log lines (ShownText.h).
 bool HasControl(std::string_view text) {
-    for (const unsigned char c : text)
-        if (c < 0x20 || c == 0x7f)
-            return true;
-    return false;
+    const std::optional<std::u32string> characters = DecodeUtf8(text);
+    return !characters || FirstUnshownCharacter(*characters).has_value();
 }
 
-// A folder's name on every desktop, and a registry key's.
+// A folder's name on every desktop, and a registry key's, that can be shown.
 bool IsProgramName(std::string_view name) {
     return !name.empty() && name.size() <= 64 && !HasControl(name) && name != "." && name != ".." &&
            name.find_first_of("/\\") == std::string_view::npos && name.front() != ' ' &&
            name.back() != ' ';
 }
 
-// A name that can stand between the brackets of "[name]" and "[/name]".
+// A name that can stand between the brackets of "[name]" and "[/name]", and be shown.
 bool IsSectionName(std::string_view name) {
     return !name.empty() && name.size() <= 255 && !HasControl(name) &&
            name.find_first_of("[]") == std::string_view::npos && name.front() != '/';
 }
 
 constexpr std::size_t kTextLimit = 4096;
+// An hour: a limit beyond it is no limit a user waits for.
+constexpr unsigned kMaxLimit = 3'600'000;
 // Many keys, each a line of 56 characters.
 constexpr std::size_t kKeysLimit = 64 * 1024;
 
@@ -85,11 +88,20 @@ std::optional<TUpdaterConfig> ReadUpdaterConfig(const uc_config* config) {
     read.Version = *running;
     read.InfoUrl = *url;
     read.PublicKeys = std::move(*publicKeys);
-    if (config->size >= offsetof(uc_config, signature_max_age_days) +
-                            sizeof(config->signature_max_age_days)) {
+    if (config->size >=
+        offsetof(uc_config, signature_max_age_days) + sizeof(config->signature_max_age_days)) {
         if (config->signature_max_age_days > 36500)
             return std::nullopt;
         read.SignatureMaxAgeDays = static_cast<int>(config->signature_max_age_days);
     }
     return read;
+}
+
+void TUpdaterConfig::ApplyLimits(THTTPTransfer::TLimits& limits, bool check) const {
+    if (ConnectLimit)
+        limits.Connect = *ConnectLimit;
+    if (StallLimit)
+        limits.Stall = *StallLimit;
+    if (check && CheckLimit)
+        limits.Total = *CheckLimit;
 }

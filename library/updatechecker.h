@@ -35,8 +35,11 @@
  *   alone. Called from within one of the updater's own callbacks, where they
  *   would wait for themselves, they return UC_BUSY at once.
  * - uc_destroy cancels what runs, waits for it to end, and returns only when
- *   no callback of that updater runs or will run. It must not be called from
- *   within one of that updater's callbacks.
+ *   no callback of that updater runs or will run. Called from within one of
+ *   that updater's callbacks, it does nothing. No other call may use the
+ *   updater once uc_destroy is called: the host ends its own uses first.
+ * - A log line the server's bytes make that are not UTF-8 has U+FFFD in their
+ *   place.
  * - There is no global state: updaters for several programs work side by side
  *   in one process, each with its own settings and its own record of
  *   signatures.
@@ -96,8 +99,14 @@ typedef struct uc_config {
     const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
                                  the file is believed without a signature */
     unsigned signature_max_age_days; /* with keys: the oldest signature believed, in days
-                                        (at most 36500); 0: no limit. A host whose size ends
-                                        before it gets 0 */
+                                        (at most 36500); 0: no limit */
+    /* Time limits, in milliseconds (at most 3600000); 0: the program's own. */
+    unsigned connect_timeout_ms; /* to connect, TLS included: 15 s */
+    unsigned stall_timeout_ms;   /* without a byte, in a check or a download: 30 s */
+    unsigned check_timeout_ms;   /* a check's whole transfer: 60 s. A download has no
+                                    limit on the whole: its size is the publisher's */
+    /* The fields after public_keys are read only when `size` covers them; a
+     * host whose size ends before one gets its 0. */
 } uc_config;
 
 typedef struct uc_release {
@@ -124,6 +133,13 @@ UC_API void UC_CALL uc_destroy(uc_updater* updater);
  * (empty fields when none) and the log; or UC_BAD_ARGUMENT, UC_BUSY or
  * UC_CANCELLED, with *release NULL. */
 UC_API int UC_CALL uc_check_sync(uc_updater* updater, uc_release** release);
+/* As uc_check_sync, of `address` in place of the configured one, as the
+ * window checks the address a user typed in its field: an address that is not
+ * a web address is a check that failed (UC_FAILED, the log and the release's
+ * failure say why), not a bad argument. NULL or text that is not UTF-8 is a
+ * bad argument. */
+UC_API int UC_CALL uc_check_address_sync(uc_updater* updater, const char* address,
+                                         uc_release** release);
 /* Frees a release the library gave. NULL: nothing. */
 UC_API void UC_CALL uc_release_free(uc_release* release);
 
@@ -163,9 +179,12 @@ typedef void(UC_CALL* uc_progress_callback)(void* user_data, unsigned long long 
 typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* kept_path);
 
 /* Every log line of the updater's checks and downloads, sync or not, comes to
- * `line` too; NULL: none. Applies to work queued after the call. */
+ * `line` too; NULL: none. Applies to the checks and downloads that start
+ * after the call. */
 UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line, void* user_data);
 UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
+UC_API int UC_CALL uc_check_address_async(uc_updater* updater, const char* address,
+                                          uc_check_callback done, void* user_data);
 /* `progress` may be NULL. The release is copied: the host may free it on
  * return. */
 UC_API int UC_CALL uc_download_async(uc_updater* updater, const uc_release* release,
