@@ -2,6 +2,7 @@
 
 #include "check/HTTPError.h"
 #include "windows/ErrorText.h"
+#include "windows/ThisModule.h"
 
 #include <atomic>
 #include <unordered_map>
@@ -77,12 +78,14 @@ HWND MessageTarget::Window() {
     WNDCLASSEXW description{};
     description.cbSize = sizeof description;
     description.lpfnWndProc = &windowProc;
-    description.hInstance = GetModuleHandleW(nullptr);
+    // The module's own class: a host with a class of that name, from code
+    // built from the same sources (the program itself), keeps its own.
+    description.hInstance = ThisModule();
     description.lpszClassName = kWindowClass;
     // A second registration of the class, by another thread, fails harmlessly.
     RegisterClassExW(&description);
     thread.handle = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
+                                    ThisModule(), nullptr);
     if (!thread.handle)
         throw EHTTPError(THTTPFailure::Other,
                          "Windows cannot make a message window: " + ErrorWords(GetLastError()));
