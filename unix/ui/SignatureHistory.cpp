@@ -10,8 +10,11 @@
 #include <system_error>
 
 SignatureHistory::SignatureHistory()
-    : SignatureHistory(QFile::decodeName(QByteArray::fromStdString(ConfigFolder::ConfigHome())) +
-                       "/" + BuildSettings::kName + "/signatures.conf") {}
+    : SignatureHistory(FileIn(ConfigFolder::ProgramFolder(BuildSettings::kName))) {}
+
+QString SignatureHistory::FileIn(const std::string& folder) {
+    return QFile::decodeName(QByteArray::fromStdString(folder)) + "/signatures.conf";
+}
 
 SignatureHistory::SignatureHistory(QString fileName)
     : fileName_(std::move(fileName)),

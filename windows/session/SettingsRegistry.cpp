@@ -48,6 +48,10 @@ std::wstring SettingsRegistry::DefaultSettingsKey() {
     return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle);
 }
 
+std::wstring SettingsRegistry::ProgramKey(const std::string& name) {
+    return L"Software\\" + Widen(name);
+}
+
 bool SettingsRegistry::AutomaticChecks() const {
     DWORD on = 0;
     DWORD size = sizeof on;

@@ -26,6 +26,8 @@ public:
 
     // The key this build keeps the user's settings under.
     static std::wstring DefaultSettingsKey();
+    // The key a host's program of that name keeps them under: Software\<name>.
+    static std::wstring ProgramKey(const std::string& name);
 
 private:
     // Says on standard error what is wrong with a value, once.
