@@ -6,10 +6,11 @@
  * The window is the program Update Checker's own, for the host's program: its
  * name in the caption, its version, the address of its update-information
  * file, the check's log, the release found, and the download with its
- * progress. Its records (the newest signature accepted from each address) are
- * kept where an updater for the same program_name keeps them. It has no box
- * of automatic checks: a host offers them with uc_set_automatic_checks, whose
- * start at log-in starts the host.
+ * progress. Its record of the newest signature accepted from each address is
+ * kept in the program's folder of the user's configuration,
+ * $XDG_CONFIG_HOME/<program_name>. It has no box of automatic checks: a host
+ * offers them with uc_set_automatic_checks, whose start at log-in starts the
+ * host.
  */
 #ifndef UPDATECHECKER_QT_H
 #define UPDATECHECKER_QT_H
