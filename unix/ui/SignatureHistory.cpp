@@ -10,11 +10,8 @@
 #include <system_error>
 
 SignatureHistory::SignatureHistory()
-    : SignatureHistory(FileIn(ConfigFolder::ProgramFolder(BuildSettings::kName))) {}
-
-QString SignatureHistory::FileIn(const std::string& folder) {
-    return QFile::decodeName(QByteArray::fromStdString(folder)) + "/signatures.conf";
-}
+    : SignatureHistory(QFile::decodeName(QByteArray::fromStdString(ConfigFolder::ConfigHome())) +
+                       "/" + BuildSettings::kName + "/signatures.conf") {}
 
 SignatureHistory::SignatureHistory(QString fileName)
     : fileName_(std::move(fileName)),

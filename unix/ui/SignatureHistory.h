@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 // When the newest signature accepted from each address was made, kept in a
 // file of the user's settings so that an older signed file replayed later is
@@ -23,8 +22,6 @@ public:
     // found as the settings find theirs.
     SignatureHistory();
     explicit SignatureHistory(QString fileName);
-    // The record's file in a program's folder of the user's configuration.
-    static QString FileIn(const std::string& folder);
 
     const QString& fileName() const { return fileName_; }
 

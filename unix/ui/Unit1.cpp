@@ -53,9 +53,10 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine, const TWindowPr
                     .Release = this,
                     .Download = this}),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),
-      signatures_(SignatureHistory::FileIn(program.ConfigFolder)), settings_(program.ConfigFolder),
-      autostart_(RunningProgramPath()), consent_(settings_, autostart_),
-      automaticChecksBox_(program.AutomaticChecksBox) {
+      signatures_(QFile::decodeName(ConfigFolder::ProgramFolder(program.Name).c_str()) +
+                  "/signatures.conf"),
+      settings_(ConfigFolder::ProgramFolder(program.Name)), autostart_(RunningProgramPath()),
+      consent_(settings_, autostart_), automaticChecksBox_(program.AutomaticChecksBox) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);

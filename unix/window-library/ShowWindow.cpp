@@ -1,6 +1,5 @@
 #include "library/HostProgram.h"
 #include "library/UpdaterConfig.h"
-#include "unix/session/ConfigFolder.h"
 #include "unix/ui/Unit1.h"
 #include "updatechecker-qt.h"
 
@@ -24,8 +23,7 @@ extern "C" UC_API int UC_CALL uc_show_window(const uc_config* config, void* pare
         if (!read || !onApplicationsThread())
             return UC_BAD_ARGUMENT;
         TForm1 form(TForm1::DesktopOpener(), TForm1::DesktopEngine,
-                    {.Program = HostProgram(*read),
-                     .ConfigFolder = ConfigFolder::ProgramFolder(read->ProgramName)},
+                    {.Program = HostProgram(*read), .Name = read->ProgramName},
                     static_cast<QWidget*>(parent));
         read->ApplyLimits(form.NMHTTP1->TimeOut, true);
         read->ApplyLimits(form.DownloadTimeOut, false);

@@ -15,7 +15,7 @@ extern "C" UC_API int UC_CALL uc_show_window(const uc_config* config, void* pare
         if (!read || (owner && !IsWindow(owner)))
             return UC_BAD_ARGUMENT;
         TRegistryKeys keys;
-        keys.Settings = SettingsRegistry::ProgramKey(read->ProgramName);
+        keys.Settings = SettingsRegistry::SettingsKeyOf(read->ProgramName);
         TForm1 form(TForm1::ShellOpener(), keys, {.Program = HostProgram(*read)}, owner);
         read->ApplyLimits(form.NMHTTP1->TimeOut, true);
         read->ApplyLimits(form.DownloadTimeOut, false);

@@ -48,8 +48,10 @@ std::wstring SettingsRegistry::DefaultSettingsKey() {
     return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle);
 }
 
-std::wstring SettingsRegistry::ProgramKey(const std::string& name) {
-    return L"Software\\" + Widen(name);
+std::wstring SettingsRegistry::SettingsKeyOf(const std::string& programName) {
+    if (programName == BuildSettings::kName)
+        return DefaultSettingsKey();
+    return L"Software\\" + Widen(programName);
 }
 
 bool SettingsRegistry::AutomaticChecks() const {

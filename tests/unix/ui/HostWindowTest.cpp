@@ -15,13 +15,13 @@ const char kFile[] = "[update]<ver>9.0.0.0</ver><date>01/01/2026</date><url>http
                      "</url>[/update]\n[acmewidget]<ver>3.3.0.0</ver><date>02/01/2026</date>"
                      "<url>http://127.0.0.1/acme-3.3.zip</url>[/acmewidget]\n";
 
-TWindowProgram acmeWidget(const std::string& address, const QString& folder) {
+TWindowProgram acmeWidget(const std::string& address) {
     return {.Program = {.Title = "Acme Widget",
                         .Section = "AcmeWidget",
                         .Version = ParseVersionSetting("3.2.0.0").value(),
                         .InfoFileUrl = address,
                         .PublicKeys = {}},
-            .ConfigFolder = folder.toStdString()};
+            .Name = "Acme Widget"};
 }
 
 class HostForm : public TForm1 {
@@ -42,8 +42,7 @@ private slots:
 };
 
 void HostWindowTest::showsTheHostsProgram() {
-    QTemporaryDir folder;
-    HostForm form(acmeWidget("https://acme.example/releases.txt", folder.path()));
+    HostForm form(acmeWidget("https://acme.example/releases.txt"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), "Acme Widget");
@@ -56,8 +55,7 @@ void HostWindowTest::showsTheHostsProgram() {
 
 void HostWindowTest::checksTheHostsSectionAgainstItsVersion() {
     ScriptedServer server(scripts::answer("200 OK", kFile));
-    QTemporaryDir folder;
-    HostForm form(acmeWidget(server.url(), folder.path()));
+    HostForm form(acmeWidget(server.url()));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Button1Click();
