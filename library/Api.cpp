@@ -1,5 +1,6 @@
 // The C interface of updatechecker.h: each function checks what the host
 // gives, hands the work to the updater (Updater.h), and lets no exception out.
+#include "convert/Utf8.h"
 #include "library/LibraryCheck.h"
 #include "library/LibraryDownload.h"
 #include "library/ReleaseRecord.h"
@@ -49,6 +50,64 @@ template <typename Body> int Guarded(int failed, Body body) noexcept {
     }
 }
 
+// What a check is of: the configured address (nothing), or one a user typed.
+using TCheckTarget = std::optional<std::string>;
+
+// The address a user typed, or nothing when it is not text.
+std::optional<TCheckTarget> TypedAddress(const char* address) {
+    if (!address)
+        return std::nullopt;
+    const void* end = std::memchr(address, '\0', 4096);
+    if (!end)
+        return std::nullopt;
+    std::string text(address, static_cast<const char*>(end) - address);
+    if (!DecodeUtf8(text))
+        return std::nullopt;
+    return TCheckTarget(std::move(text));
+}
+
+int CheckSync(uc_updater* handle, const std::optional<TCheckTarget>& target, uc_release** release) {
+    return Guarded(UC_FAILED, [&] {
+        if (release)
+            *release = nullptr;
+        TUpdater* updater = UpdaterOf(handle);
+        if (!updater || !release || !target)
+            return UC_BAD_ARGUMENT;
+        int status = UC_CANCELLED;
+        const bool ran =
+            updater->RunAndWait({.run =
+                                     [&](TUpdaterLoop& loop) {
+                                         TLibraryCheckResult result =
+                                             RunLibraryCheck(*updater, loop, *target);
+                                         status = result.Status;
+                                         if (status != UC_CANCELLED)
+                                             *release = ReleaseOf(*updater, std::move(result));
+                                     },
+                                 .cancelled = [] {}});
+        return ran ? status : UC_BUSY;
+    });
+}
+
+int CheckAsync(uc_updater* handle, const std::optional<TCheckTarget>& target,
+               uc_check_callback done, void* userData) {
+    return Guarded(UC_FAILED, [&] {
+        TUpdater* updater = UpdaterOf(handle);
+        if (!updater || !done || !target)
+            return UC_BAD_ARGUMENT;
+        updater->Queue(
+            {.run =
+                 [updater, target = *target, done, userData](TUpdaterLoop& loop) {
+                     TLibraryCheckResult result = RunLibraryCheck(*updater, loop, target);
+                     const int status = result.Status;
+                     done(userData, status,
+                          status == UC_CANCELLED ? nullptr
+                                                 : ReleaseOf(*updater, std::move(result)));
+                 },
+             .cancelled = [done, userData] { done(userData, UC_CANCELLED, nullptr); }});
+        return UC_OK;
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -77,25 +136,11 @@ void uc_destroy(uc_updater* handle) {
 }
 
 int uc_check_sync(uc_updater* handle, uc_release** release) {
-    return Guarded(UC_FAILED, [&] {
-        if (release)
-            *release = nullptr;
-        TUpdater* updater = UpdaterOf(handle);
-        if (!updater || !release)
-            return UC_BAD_ARGUMENT;
-        int status = UC_CANCELLED;
-        const bool ran =
-            updater->RunAndWait({.run =
-                                     [&](TUpdaterLoop& loop) {
-                                         TLibraryCheckResult result =
-                                             RunLibraryCheck(*updater, loop);
-                                         status = result.Status;
-                                         if (status != UC_CANCELLED)
-                                             *release = ReleaseOf(*updater, std::move(result));
-                                     },
-                                 .cancelled = [] {}});
-        return ran ? status : UC_BUSY;
-    });
+    return CheckSync(handle, TCheckTarget(), release);
+}
+
+int uc_check_address_sync(uc_updater* handle, const char* address, uc_release** release) {
+    return CheckSync(handle, TypedAddress(address), release);
 }
 
 void uc_release_free(uc_release* release) {
@@ -106,22 +151,12 @@ void uc_release_free(uc_release* release) {
 }
 
 int uc_check_async(uc_updater* handle, uc_check_callback done, void* userData) {
-    return Guarded(UC_FAILED, [&] {
-        TUpdater* updater = UpdaterOf(handle);
-        if (!updater || !done)
-            return UC_BAD_ARGUMENT;
-        updater->Queue({.run =
-                            [updater, done, userData](TUpdaterLoop& loop) {
-                                TLibraryCheckResult result = RunLibraryCheck(*updater, loop);
-                                const int status = result.Status;
-                                done(userData, status,
-                                     status == UC_CANCELLED
-                                         ? nullptr
-                                         : ReleaseOf(*updater, std::move(result)));
-                            },
-                        .cancelled = [done, userData] { done(userData, UC_CANCELLED, nullptr); }});
-        return UC_OK;
-    });
+    return CheckAsync(handle, TCheckTarget(), done, userData);
+}
+
+int uc_check_address_async(uc_updater* handle, const char* address, uc_check_callback done,
+                           void* userData) {
+    return CheckAsync(handle, TypedAddress(address), done, userData);
 }
 
 int uc_download_sync(uc_updater* handle, const uc_release* release, const char* folder,

@@ -5,7 +5,8 @@
 
 namespace {
 
-TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop) {
+TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop,
+                          const std::optional<std::string>& address) {
     TLibraryParts parts(updater);
     TUpdateCheck check({.Log = parts,
                         .Dates = parts,
@@ -26,7 +27,7 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop) {
         cancelled = true;
         check.FormClosing();
     });
-    check.Button1Click();
+    check.CheckAddress(address.value_or(check.InfoFileURL));
 
     TLibraryCheckResult result;
     result.Log = parts.Lines();
@@ -54,9 +55,10 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop) {
 
 } // namespace
 
-TLibraryCheckResult RunLibraryCheck(TUpdater& updater, TUpdaterLoop& loop) {
+TLibraryCheckResult RunLibraryCheck(TUpdater& updater, TUpdaterLoop& loop,
+                                    const std::optional<std::string>& address) {
     try {
-        return Check(updater, loop);
+        return Check(updater, loop, address);
     } catch (const std::exception& error) {
         TLibraryCheckResult failed;
         failed.Failure = std::string("The update check failed: ") + error.what();

@@ -4,6 +4,7 @@
 #include "library/Updater.h"
 #include "version/UpdateInfo.h"
 
+#include <optional>
 #include <string>
 
 // What one of an updater's checks found, with the log it wrote.
@@ -15,7 +16,9 @@ struct TLibraryCheckResult {
     std::string Failure; // why it failed, one line; empty when it did not
 };
 
-// Runs the program's check of the updater's update-information file, on the
-// updater's thread, in its loop: the window's check, with a log of its own and
-// no view. uc_cancel ends it.
-TLibraryCheckResult RunLibraryCheck(TUpdater& updater, TUpdaterLoop& loop);
+// Runs the program's check of the updater's update-information file, or of
+// `address` as the window's field gives one, on the updater's thread, in its
+// loop: the window's check, with a log of its own and no view. uc_cancel ends
+// it.
+TLibraryCheckResult RunLibraryCheck(TUpdater& updater, TUpdaterLoop& loop,
+                                    const std::optional<std::string>& address = std::nullopt);

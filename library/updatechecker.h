@@ -11,7 +11,9 @@
  * Conventions
  * - Every name is prefixed uc_ (UC_ for macros). Handles are opaque.
  * - Text, both ways, is UTF-8 and ends with a zero byte. Text that is not
- *   UTF-8 is a bad argument.
+ *   UTF-8 is a bad argument. The one exception is a path on Linux (a folder
+ *   to download into, a kept file's path), which is the file system's bytes
+ *   as the desktop names them, UTF-8 or not.
  * - A struct the host fills begins with its size: set it to sizeof the struct
  *   as this header declares it. A later version adds fields only at the end
  *   and reads only the fields a host's size covers; a size smaller than the
@@ -133,6 +135,13 @@ UC_API void UC_CALL uc_destroy(uc_updater* updater);
  * (empty fields when none) and the log; or UC_BAD_ARGUMENT, UC_BUSY or
  * UC_CANCELLED, with *release NULL. */
 UC_API int UC_CALL uc_check_sync(uc_updater* updater, uc_release** release);
+/* As uc_check_sync, of `address` in place of the configured one, as the
+ * window checks the address a user typed in its field: an address that is not
+ * a web address is a check that failed (UC_FAILED, the log and the release's
+ * failure say why), not a bad argument. NULL or text that is not UTF-8 is a
+ * bad argument. */
+UC_API int UC_CALL uc_check_address_sync(uc_updater* updater, const char* address,
+                                         uc_release** release);
 /* Frees a release the library gave. NULL: nothing. */
 UC_API void UC_CALL uc_release_free(uc_release* release);
 
@@ -176,6 +185,8 @@ typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* k
  * after the call. */
 UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line, void* user_data);
 UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
+UC_API int UC_CALL uc_check_address_async(uc_updater* updater, const char* address,
+                                          uc_check_callback done, void* user_data);
 /* `progress` may be NULL. The release is copied: the host may free it on
  * return. */
 UC_API int UC_CALL uc_download_async(uc_updater* updater, const uc_release* release,

@@ -5,7 +5,8 @@
 #include "unix/net/EventLoopWait.h"
 #include "unix/session/AutostartEntryFile.h"
 #include "unix/session/SettingsFile.h"
-#include "unix/ui/SignatureHistory.h"
+#include "unix/session/SignatureHistory.h"
+#include "unix/ui/QtWarning.h"
 #include "unix/ui/WindowProgram.h"
 
 #include <QDialog>

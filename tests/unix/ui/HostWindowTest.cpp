@@ -27,8 +27,7 @@ TWindowProgram acmeWidget(const std::string& address) {
 class HostForm : public TForm1 {
 public:
     explicit HostForm(const TWindowProgram& program)
-        : TForm1(
-              DesktopOpener(), [] { return std::make_unique<CurlEngine>(); }, program) {}
+        : TForm1(DesktopOpener(), DesktopEngine, program) {}
 };
 
 } // namespace
