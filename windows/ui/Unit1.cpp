@@ -4,6 +4,7 @@
 #include "windows/FailureReport.h"
 #include "windows/ProgramFile.h"
 #include "windows/Text.h"
+#include "windows/ThisModule.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
 #include "windows/net/WindowWake.h"
@@ -21,16 +22,6 @@ namespace {
 
 const COLORREF kSilver = RGB(192, 192, 192);
 constexpr UINT kAddHint = WM_APP + 1;
-
-// The module this code is in, whose resources hold the window: the program's
-// executable, or the library a host loaded.
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
 
 } // namespace
 
@@ -54,7 +45,7 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys, TWindowProgram program, HW
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                              ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    CreateDialogParamW(thisModule(), MAKEINTRESOURCEW(IDD_FORM1), owner_, &dialogProc,
+    CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM1), owner_, &dialogProc,
                        reinterpret_cast<LPARAM>(this));
     if (!Handle)
         throw std::runtime_error("the window cannot be made: error " +
@@ -217,7 +208,7 @@ void TForm1::FormCreate() {
 
     SetWindowTextW(SpeedButton1, L"\u2193");
     // The program's icon in the caption; a test program has none.
-    if (const HICON icon = LoadIconW(thisModule(), MAKEINTRESOURCEW(IDI_PROGRAM))) {
+    if (const HICON icon = LoadIconW(ThisModule(), MAKEINTRESOURCEW(IDI_PROGRAM))) {
         SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
@@ -273,7 +264,7 @@ void TForm1::addHint() {
         return;
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
-                               nullptr, thisModule(), nullptr);
+                               nullptr, ThisModule(), nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -378,7 +369,7 @@ INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, 
 void TForm1::ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
                                   int thousandths) {
     if (!DownloadProgress) {
-        DownloadProgress = CreateDialogParamW(thisModule(), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
+        DownloadProgress = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
                                               &progressProc, reinterpret_cast<LPARAM>(this));
         SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETRANGE32, 0, 1000);
     }

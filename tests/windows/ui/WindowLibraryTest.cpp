@@ -1,6 +1,6 @@
-// The window as a host shows it, with uc_show_window from a library it loads:
-// the template and the icon come from the library's resources, as this test
-// program has none.
+// The window as a host shows it, with uc_show_window from updatechecker.dll,
+// which it loads: the template and the icon come from the DLL's resources, as
+// this test program has none.
 #include "resource.h"
 #include "updatechecker.h"
 
@@ -15,7 +15,7 @@ namespace {
 using ShowWindowFunction = int(UC_CALL*)(const uc_config*, void*);
 
 ShowWindowFunction showWindow() {
-    static const HMODULE library = LoadLibraryW(L"window_library.dll");
+    static const HMODULE library = LoadLibraryW(UPDATECHECKER_DLL);
     return library ? reinterpret_cast<ShowWindowFunction>(
                          reinterpret_cast<void*>(GetProcAddress(library, "uc_show_window")))
                    : nullptr;
