@@ -28,6 +28,9 @@ extern "C" UC_API int UC_CALL uc_show_window(const uc_config* config, void* pare
         read->ApplyLimits(form.NMHTTP1->TimeOut, true);
         read->ApplyLimits(form.DownloadTimeOut, false);
         form.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        // The host's application is the host's to end: one with no window
+        // of its own would otherwise end as this one closes.
+        form.setAttribute(Qt::WA_QuitOnClose, false);
         form.exec();
         return UC_OK;
     } catch (...) {

@@ -71,6 +71,7 @@ class ShowWindowTest : public QObject {
 private slots:
     void initTestCase();
     void showsTheHostsProgramModalToItsParent();
+    void closingItLeavesTheHostsApplicationRunning();
     void showsNothingForABadConfig_data();
     void showsNothingForABadConfig();
     void showsNothingOffTheApplicationsThread();
@@ -97,6 +98,22 @@ void ShowWindowTest::showsTheHostsProgramModalToItsParent() {
     QVERIFY(!reader.shown->automaticChecksBox);
     QCOMPARE(reader.shown->parent, &host);
     QCOMPARE(reader.shown->modality, Qt::WindowModal);
+}
+
+// A host with no window of its own, such as one with an icon in the tray,
+// shows the window from its running application, which goes on once the
+// window closes.
+void ShowWindowTest::closingItLeavesTheHostsApplicationRunning() {
+    WindowReader reader;
+    int status = -1;
+    QTimer::singleShot(0, [&status] {
+        const uc_config config = acmeWidget();
+        status = uc_show_window(&config, nullptr);
+        QTimer::singleShot(std::chrono::milliseconds(50), [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(status, UC_OK);
+    QVERIFY(reader.shown);
 }
 
 void ShowWindowTest::showsNothingForABadConfig_data() {
