@@ -1,10 +1,13 @@
 #include "unix/console/ConsoleCheck.h"
 
 #include "background/CommandLine.h"
+#include "check/BuildSettings.h"
 #include "tests/check/FailureReasons.h"
 #include "tests/check/FailureTable.h"
 #include "tests/check/HostileServers.h"
+#include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -53,6 +56,7 @@ class ConsoleCheckTest : public QObject {
 private slots:
     void printsTheWindowsLogAndExitsAsItDecided_data();
     void printsTheWindowsLogAndExitsAsItDecided();
+    void keepsTheRecordOfSignaturesWhereTheWindowKeepsIt();
 
 private:
     const ProxyFreeEnvironment environment_;
@@ -107,6 +111,34 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
         return;
     }
     QVERIFY2(SaysWhyTheRowFailed(row, said), qPrintable(listOf(said).join('\n')));
+}
+
+// A signed file believed: its signature is recorded in the program's own
+// record, the file the window reads (SignatureHistory::OfProgram), not one of
+// another name.
+void ConsoleCheckTest::keepsTheRecordOfSignaturesWhereTheWindowKeepsIt() {
+    Minisign minisign;
+    const std::string key = minisign.makeKeys("publisher");
+    ScriptedServer server(scripts::answer(
+        "200 OK",
+        minisign.sign("publisher",
+                      "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>[/update]")));
+    const QString record =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/" + BuildSettings::kName + "/signatures.conf";
+    QVERIFY(!QFile::exists(record));
+    std::FILE* output = std::tmpfile();
+    QVERIFY(output);
+    const auto close = qScopeGuard([output] { std::fclose(output); });
+    const ProgramConfig program;
+    uc_config config = program.Config;
+    config.public_keys = key.c_str();
+    ConsoleCheck check(config, output, stderr);
+    QCOMPARE(check.Run(server.url()), 100);
+    QVERIFY2(listOf(linesOf(output)).contains("Signature Verified"),
+             qPrintable(listOf(linesOf(output)).join('\n')));
+    QFile kept(record);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY2(kept.readAll().contains(server.url().c_str()), qPrintable(record));
 }
 
 int main(int argc, char** argv) {
