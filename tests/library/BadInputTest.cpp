@@ -250,23 +250,21 @@ TEST_F(WithUpdater, ABadReleaseIsRefusedAndNothingIsDownloaded) {
     std::filesystem::remove(folder);
 }
 
-// A typed address that is not UTF-8 is a bad argument; one that is not a web
-// address is a check that failed.
-TEST_F(WithUpdater, ATypedAddressIsUtf8) {
-    for (const char* text : kNotUtf8) {
-        uc_release* release = reinterpret_cast<uc_release*>(&release);
-        EXPECT_EQ(uc_check_address_sync(Updater(), text, &release), UC_BAD_ARGUMENT)
+// A typed address is what the user typed: one that is not a web address, or
+// not UTF-8, is a check that failed and says why, as the window's field is.
+TEST_F(WithUpdater, ATypedAddressThatIsNoAddressIsACheckThatFailed) {
+    std::vector<std::string> typed(std::begin(kNotUtf8), std::end(kNotUtf8));
+    typed.push_back("ftp://127.0.0.1/update.txt");
+    typed.push_back("");
+    for (const std::string& text : typed) {
+        uc_release* found = nullptr;
+        EXPECT_EQ(uc_check_address_sync(Updater(), text.c_str(), &found), UC_FAILED)
             << testing::PrintToString(text);
-        EXPECT_EQ(release, nullptr);
-        EXPECT_EQ(uc_check_address_async(
-                      Updater(), text, [](void*, int, uc_release*) {}, nullptr),
-                  UC_BAD_ARGUMENT);
+        const ReleaseHandle release(found);
+        ASSERT_NE(release, nullptr);
+        EXPECT_STRNE(release->failure, "");
+        EXPECT_STREQ(release->version, "");
     }
-    uc_release* release = nullptr;
-    EXPECT_EQ(uc_check_address_sync(Updater(), "ftp://127.0.0.1/update.txt", &release), UC_FAILED);
-    ASSERT_NE(release, nullptr);
-    EXPECT_STRNE(release->failure, "");
-    uc_release_free(release);
 }
 
 TEST_F(WithUpdater, SkippedVersionsAreVersionsInUtf8) {

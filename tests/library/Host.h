@@ -80,9 +80,9 @@ private:
 };
 
 // The environment every test of the library runs in: settings in a scratch
-// folder, no proxy between it and the loopback servers, and regional
-// settings whose short date is dd/MM/yyyy, as the tables write dates, from
-// the locale the tests' fixture made (TEST_LOCALES).
+// folder, no proxy between it and the loopback servers, and British regional
+// settings, whose short date is dd/MM/yyyy as the tables write dates, from the
+// locale the tests' fixture made (TEST_LOCALES).
 class HostEnvironment {
 public:
     HostEnvironment() {
@@ -93,7 +93,7 @@ public:
         config_ = folder;
         scratch_.set("XDG_CONFIG_HOME", config_.string());
         scratch_.set("LOCPATH", TEST_LOCALES);
-        scratch_.set("LC_ALL", "fr_FR.UTF-8");
+        scratch_.set("LC_ALL", "en_GB.UTF-8");
         scratch_.clearProxies();
     }
     ~HostEnvironment() {
