@@ -104,13 +104,13 @@ protected:
 
     Updater create(const std::string& programName,
                    const std::string& infoUrl = "http://127.0.0.1:9/u.txt") {
-        const uc_config config{sizeof(uc_config),
-                               programName.c_str(),
-                               "update",
-                               "1.0.0.0",
-                               infoUrl.c_str(),
-                               nullptr,
-                               0};
+        // The fields this test does not name are the library's defaults.
+        uc_config config{};
+        config.size = sizeof config;
+        config.program_name = programName.c_str();
+        config.section = "update";
+        config.version = "1.0.0.0";
+        config.info_url = infoUrl.c_str();
         uc_updater* updater = nullptr;
         EXPECT_EQ(uc_create(&config, &updater), UC_OK);
         return Updater(updater);
@@ -253,8 +253,16 @@ TEST_F(AutomaticChecksTest, ACommandTheDesktopCannotStartIsABadArgumentAndChange
         std::string program;
         std::string argument;
     } rows[] = {
-        {1, "relative/host", ""}, {1, "/opt/100%/host", ""}, {1, "/opt/\xFF/host", ""},
-        {1, good, "\xFF"},        {1, good, "a\rb"},         {2, good, ""},
+        // Not an absolute path, a percent sign, not UTF-8.
+        {1, "relative/host", ""},
+        {1, "/opt/100%/host", ""},
+        {1, "/opt/\xFF/host", ""},
+        // No program there to start, or a folder.
+        {1, (folder_ / "programs" / "none" / "host").string(), ""},
+        {1, (folder_ / "programs").string(), ""},
+        {1, good, "\xFF"},
+        {1, good, "a\rb"},
+        {2, good, ""},
         {-1, good, ""},
     };
     for (const auto& row : rows)
@@ -265,6 +273,8 @@ TEST_F(AutomaticChecksTest, ACommandTheDesktopCannotStartIsABadArgumentAndChange
     EXPECT_FALSE(fs::exists(folder_ / "config"));
     EXPECT_TRUE(log.Holds("Automatic checks could not be turned on: the program's path holds a "
                           "percent sign"))
+        << joined(log.Lines());
+    EXPECT_TRUE(log.Holds("/programs/none/host cannot be started: No such file or directory"))
         << joined(log.Lines());
     EXPECT_EQ(uc_set_automatic_checks(nullptr, 1, good.c_str(), nullptr), UC_BAD_ARGUMENT);
     EXPECT_EQ(uc_automatic_checks(nullptr), UC_BAD_ARGUMENT);

@@ -1,6 +1,9 @@
 #include "unix/session/HostAutostartEntry.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -9,6 +12,19 @@ namespace {
 // As for the program's own entry.
 constexpr std::size_t kEntryLimit = 64 * 1024;
 
+// Why the desktop would not start the program, which must be a file it may
+// run; nothing when it would.
+std::optional<std::string> whyNotStartable(const std::string& program) {
+    struct stat status {};
+    if (::stat(program.c_str(), &status) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return "it is not a file";
+    if (::access(program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 HostAutostartEntry::HostAutostartEntry(const std::string& programName, std::string folder)
@@ -16,6 +32,10 @@ HostAutostartEntry::HostAutostartEntry(const std::string& programName, std::stri
 
 void HostAutostartEntry::SetCommand(TAutostartCommand command) {
     AutostartEntryText(command);
+    // The desktop would not start it (TryExec), and the consent would read as
+    // not given.
+    if (const std::optional<std::string> why = whyNotStartable(command.Program))
+        throw ERegistrationError("the program " + command.Program + " cannot be started: " + *why);
     command_ = std::move(command);
 }
 
@@ -50,5 +70,5 @@ bool HostAutostartEntry::IsRegistered() const {
     return entry &&
            AutostartEntryStateOfAny(*entry, desktops ? desktops : "", program) ==
                TAutostartEntryState::Starts &&
-           ::access(program.c_str(), X_OK) == 0;
+           !whyNotStartable(program);
 }

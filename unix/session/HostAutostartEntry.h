@@ -17,7 +17,8 @@ public:
 
     std::string fileName() const { return folder_.pathOf(entryName_); }
 
-    // Raises ERegistrationError for a command an entry cannot start.
+    // Raises ERegistrationError for a command an entry cannot start, or a
+    // program that is not there to start.
     void SetCommand(TAutostartCommand command);
 
     void Register() override;

@@ -82,7 +82,15 @@ HostRunValue::HostRunValue(const std::string& programName, std::wstring runKey,
     : RunKeyValue(std::move(runKey), std::move(approvalKey), Widen(programName), {}) {}
 
 void HostRunValue::SetCommand(const std::string& program, const std::string& argument) {
-    SetCommandLine(Widen(RunValueText(program, argument)));
+    const std::wstring commandLine = Widen(RunValueText(program, argument));
+    // Windows would start nothing, and the consent would read as not given.
+    const DWORD attributes = GetFileAttributesW(Widen(program).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw ERegistrationError("the program " + program +
+                                 " cannot be started: " + ErrorWords(GetLastError()));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw ERegistrationError("the program " + program + " is a folder");
+    SetCommandLine(commandLine);
     commandGiven_ = true;
 }
 
@@ -94,5 +102,8 @@ void HostRunValue::Register() {
 
 bool HostRunValue::Starts(const std::wstring& held) const {
     const std::optional<std::string> program = RunValueProgram(Narrow(held));
-    return program && GetFileAttributesW(Widen(*program).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!program)
+        return false;
+    const DWORD attributes = GetFileAttributesW(Widen(*program).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

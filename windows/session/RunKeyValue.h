@@ -61,7 +61,8 @@ public:
     HostRunValue(const std::string& programName, std::wstring runKey = kRunKey,
                  std::wstring approvalKey = kApprovalKey);
 
-    // Raises ERegistrationError for a command Windows cannot start.
+    // Raises ERegistrationError for a command Windows cannot start, or a
+    // program that is not there.
     void SetCommand(const std::string& program, const std::string& argument);
 
     void Register() override;

@@ -159,6 +159,7 @@ TEST_F(RunKeyValueTest, AHostsValueStartsItsProgramWithItsArgument) {
     EXPECT_THROW(host.SetCommand("C:\\Acme\\\"q\".exe", ""), ERegistrationError);
     EXPECT_THROW(host.SetCommand("acme.exe", ""), ERegistrationError);
     EXPECT_THROW(host.SetCommand(program, "\xFF"), ERegistrationError);
+    EXPECT_THROW(host.SetCommand("C:\\Gone\\acme.exe", ""), ERegistrationError);
 }
 
 } // namespace
