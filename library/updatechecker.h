@@ -230,8 +230,9 @@ UC_API int UC_CALL uc_automatic_checks(uc_updater* updater);
  * removes, the start at log-in of `program` (a full path, NULL: the running
  * executable) with `argument` (NULL or "": none), each quoted as the desktop
  * reads its command line; both are ignored on withdrawal. A command the
- * desktop cannot start is a bad argument, and nothing changes: text that is
- * not UTF-8 or holds a control character; on Linux a path that is not
+ * desktop cannot start is a bad argument, and nothing changes (the log
+ * callback says why): a program that is not a file there to run, text that
+ * is not UTF-8 or holds a control character; on Linux a path that is not
  * absolute or holds a '%' (GLib, which starts GNOME's entries, does not find
  * such a program); on Windows one that is not a full path or holds a quote.
  * UC_OK or UC_FAILED (the log callback says why), or UC_BAD_ARGUMENT. */
