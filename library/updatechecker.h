@@ -234,7 +234,8 @@ UC_API int UC_CALL uc_automatic_checks(uc_updater* updater);
  * reads its command line; both are ignored on withdrawal. A command the
  * desktop cannot start is a bad argument, and nothing changes (the log
  * callback says why): a program that is not a file there to run, text that
- * is not UTF-8 or holds a control character; on Linux a path that is not
+ * is not UTF-8 or holds a control character, the program's path included
+ * (an autostart entry holds UTF-8 alone); on Linux a path that is not
  * absolute or holds a '%' (GLib, which starts GNOME's entries, does not find
  * such a program); on Windows one that is not a full path or holds a quote.
  * UC_OK or UC_FAILED (the log callback says why), or UC_BAD_ARGUMENT. */
