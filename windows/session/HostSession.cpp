@@ -8,13 +8,14 @@
 
 namespace {
 
-// The host's settings under HKEY_CURRENT_USER\Software\<program name>, the
-// lock of its automatic check named after it in the user's session, and its
-// value of the Run key, as this program keeps its own under its own names.
+// The host's settings under its key (SettingsRegistry::SettingsKeyOf), beside
+// its record of signatures, the lock of its automatic check named after it in
+// the user's session, and its value of the Run key, as this program keeps its
+// own under its own names.
 class WindowsHostSession final : public THostSession {
 public:
     explicit WindowsHostSession(const std::string& programName)
-        : settings_(L"Software\\" + Widen(programName)),
+        : settings_(SettingsRegistry::SettingsKeyOf(programName)),
           lock_(L"Local\\" + Widen(programName) + L" automatic check"), value_(programName) {}
 
     TUserSettings& Settings() override { return settings_; }
