@@ -17,8 +17,8 @@ namespace {
 class UnixHostSession final : public THostSession {
 public:
     explicit UnixHostSession(const std::string& programName)
-        : settings_(ConfigFolder::ConfigHome() + "/" + programName),
-          lock_(ConfigFolder::ConfigHome() + "/" + programName),
+        : settings_(ConfigFolder::ProgramFolder(programName)),
+          lock_(ConfigFolder::ProgramFolder(programName)),
           entry_(programName, ConfigFolder::ConfigHome() + "/autostart"), title_(programName) {}
 
     TUserSettings& Settings() override { return settings_; }
