@@ -9,9 +9,7 @@
 // one accepted from an address is a replay.
 class TAcceptedSignatures {
 public:
+    virtual ~TAcceptedSignatures() = default;
     virtual std::optional<std::int64_t> NewestSignature(const std::string& record) const = 0;
     virtual void AcceptSignature(const std::string& record, std::int64_t timestamp) = 0;
-
-protected:
-    ~TAcceptedSignatures() = default;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "address/WebAddress.h"
+#include "check/DownloadEnd.h"
 #include "check/DownloadFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,12 @@ public:
     virtual void ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
                                       int thousandths) = 0;
     virtual void HideDownloadProgress() = 0;
+    // The bytes received of the total, whenever the progress is shown: for a
+    // view that gives the numbers on, not their words.
+    virtual void DownloadProgressed(std::uint64_t /*received*/, std::uint64_t /*total*/) {}
+    // How the download ended, and the kept file's path for the ends that keep
+    // one: the log says it in words, for whoever reads it.
+    virtual void DownloadEnded(TDownloadEnd /*end*/, const std::string& /*keptPath*/) {}
     // Hands a downloaded and verified file to the desktop's opener.
     virtual void OpenFile(const std::string& path) = 0;
 

@@ -84,6 +84,9 @@ public:
     void ShowSuggestion(bool Success);
     // What the last check that reached its suggestion decided.
     TCheckOutcome LastOutcome() const { return outcome_; }
+    // What vouches for the hash of the release the last successful check
+    // found: a publisher's key, https, or nothing.
+    THashAuthority FoundHashAuthority() const { return hashAuthority_; }
     // The one place lines reach the log: none once the window is closing.
     void AppendToLog(const std::string& line);
     // Why something the user asked for failed, for whoever reads the

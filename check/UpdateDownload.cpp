@@ -52,6 +52,7 @@ void TUpdateDownload::Start(const TWebAddress& address, const TReleaseFile& expe
         log_.ReportFailure(std::string("The download failed: ") + error.what());
         line("Download Failed");
         line(ReasonLine(error.Kind));
+        view_.DownloadEnded(TDownloadEnd::Failed, {});
         return;
     }
     if (!runner_)
@@ -103,6 +104,7 @@ void TUpdateDownload::DownloadProgress(std::uint64_t received, std::uint64_t tot
 void TUpdateDownload::showLatestProgress() {
     view_.ShowDownloadProgress(name_, ProgressText(received_, total_),
                                Thousandths(received_, total_));
+    view_.DownloadProgressed(received_, total_);
     progressHeld_ = true;
     progressWaiting_ = false;
     runner_->progressTimer->Start(kProgressPeriod, [this] {
@@ -127,29 +129,29 @@ void TUpdateDownload::DownloadEnded(TDownload::TOutcome outcome) {
                                " is no longer the file downloaded");
             line("Download Complete");
             line("Not Opened: the downloads folder changed during the download");
-            return;
+            return view_.DownloadEnded(TDownloadEnd::Moved, {});
         }
         if (whyNotOpened_) {
             line("Download Complete");
             line("File:" + download.Path());
             line(*whyNotOpened_);
-            return;
+            return view_.DownloadEnded(TDownloadEnd::NotAuthenticated, download.Path());
         }
         line("Download Verified");
         line("File:" + download.Path());
         view_.OpenFile(download.Path());
-        return;
+        return view_.DownloadEnded(TDownloadEnd::Authenticated, download.Path());
     case TDownload::TOutcome::NotVerified:
         log_.ReportFailure("The download was not verified: " + download.Why());
         line("Download Not Verified");
-        return;
+        return view_.DownloadEnded(TDownloadEnd::NotVerified, {});
     case TDownload::TOutcome::Cancelled:
         line("Download Cancelled");
-        return;
+        return view_.DownloadEnded(TDownloadEnd::Cancelled, {});
     case TDownload::TOutcome::Failed:
         log_.ReportFailure("The download failed: " + download.Why());
         line("Download Failed");
         line(ReasonLine(*download.Failure()));
-        return;
+        return view_.DownloadEnded(TDownloadEnd::Failed, {});
     }
 }

@@ -5,6 +5,7 @@
 #include "library/updatechecker.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     TUpdater& operator=(const TUpdater&) = delete;
 
     const TUpdaterConfig& Config() const { return config_; }
+    // Apart from every other updater of the process, past ones included: what
+    // a release keeps of the updater whose check found it.
+    std::uint64_t Serial() const { return serial_; }
 
     // A job runs on the updater's thread, with its loop, after those queued
     // before it. `cancelled` runs instead, on that thread too, when uc_cancel
@@ -34,15 +38,18 @@ public:
         std::function<void()> cancelled;
     };
     void Queue(TJob job);
-    // Runs `job` and waits for it: the _sync forms. False, and nothing run,
-    // when called on the updater's own thread (from one of its callbacks).
-    bool RunAndWait(const std::function<void(TUpdaterLoop& loop)>& job);
+    // Runs `job` (or its `cancelled`) and waits for it: the _sync forms.
+    // False, and nothing run, when called on the updater's own thread (from
+    // one of its callbacks), where it would wait for itself.
+    bool RunAndWait(TJob job);
     // Whether the caller is the updater's thread.
     bool OnOwnThread() const;
 
-    // The running job's cancel, which it sets while it runs; uc_cancel calls
-    // it on the updater's thread.
+    // The running job's cancel, which it sets, on the updater's thread, while
+    // it runs.
     void SetCancel(std::function<void()> cancel);
+    // From any thread: the queued jobs end as cancelled, and the running
+    // job's cancel runs on the updater's thread.
     void Cancel();
 
     // The host's log callback, for the jobs queued after it is set.
@@ -54,6 +61,7 @@ private:
     void pump();
 
     TUpdaterConfig config_;
+    std::uint64_t serial_;
     mutable std::mutex mutex_;
     std::condition_variable started_;
     TUpdaterLoop* loop_ = nullptr;
@@ -64,6 +72,20 @@ private:
     uc_log_callback logLine_ = nullptr;
     void* logUserData_ = nullptr;
     std::thread thread_;
+};
+
+// Sets the running job's cancel for as long as it lives.
+class TRunningCancel {
+public:
+    TRunningCancel(TUpdater& updater, std::function<void()> cancel) : updater_(updater) {
+        updater_.SetCancel(std::move(cancel));
+    }
+    ~TRunningCancel() { updater_.SetCancel(nullptr); }
+    TRunningCancel(const TRunningCancel&) = delete;
+    TRunningCancel& operator=(const TRunningCancel&) = delete;
+
+private:
+    TUpdater& updater_;
 };
 
 // The updater behind a handle the library made and has not destroyed;

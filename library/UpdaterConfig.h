@@ -1,8 +1,10 @@
 #pragma once
 
+#include "check/Transfer.h"
 #include "trust/PublicKey.h"
 #include "version/FileVersion.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,14 @@ struct TUpdaterConfig {
     TFileVersion Version;
     std::string InfoUrl;
     std::vector<TPublicKey> PublicKeys;
+    int SignatureMaxAgeDays = 0;
+    // The limits the host gave in place of the program's own.
+    std::optional<std::chrono::milliseconds> ConnectLimit;
+    std::optional<std::chrono::milliseconds> StallLimit;
+    std::optional<std::chrono::milliseconds> CheckLimit;
+
+    // The program's limits of a transfer, with the host's in their place.
+    void ApplyLimits(THTTPTransfer::TLimits& limits, bool check) const;
 };
 
 // The configuration, or nothing when any of it is a bad argument (a NULL or

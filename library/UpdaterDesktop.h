@@ -1,5 +1,6 @@
 #pragma once
 
+#include "address/TWebAddress.h"
 #include "check/AcceptedSignatures.h"
 #include "check/CheckParts.h"
 #include "check/DownloadFile.h"

@@ -35,8 +35,11 @@
  *   alone. Called from within one of the updater's own callbacks, where they
  *   would wait for themselves, they return UC_BUSY at once.
  * - uc_destroy cancels what runs, waits for it to end, and returns only when
- *   no callback of that updater runs or will run. It must not be called from
- *   within one of that updater's callbacks.
+ *   no callback of that updater runs or will run. Called from within one of
+ *   that updater's callbacks, it does nothing. No other call may use the
+ *   updater once uc_destroy is called: the host ends its own uses first.
+ * - A log line the server's bytes make that are not UTF-8 has U+FFFD in their
+ *   place.
  * - There is no global state: updaters for several programs work side by side
  *   in one process, each with its own settings and its own record of
  *   signatures.
@@ -71,16 +74,17 @@ extern "C" {
 
 /* Statuses. A check returns 0, 100, 1, 2 (and UC_BUSY, UC_CANCELLED); a
  * download 0, 3, 5, 1, 4 (and 2, UC_BUSY). */
-#define UC_NO_NEWER_VERSION 0   /* check: the newest release is not newer */
-#define UC_OK 0                 /* download: verified and authenticated; other calls: done */
-#define UC_FAILED 1             /* the log says why */
-#define UC_BAD_ARGUMENT 2       /* a version, an address, a key, a struct or a handle */
-#define UC_NOT_MATCHING 3       /* the file does not match its hash or size: nothing kept */
-#define UC_CANCELLED 4          /* uc_cancel ended it */
-#define UC_NOT_AUTHENTICATED 5  /* the file matches, but nothing vouched for its hash:
-                                   kept, and it must not be run */
-#define UC_BUSY 6               /* a _sync call from within the updater's own callback */
-#define UC_NEWER_VERSION 100    /* check: the newest release is newer */
+#define UC_NO_NEWER_VERSION 0 /* check: the newest release is not newer */
+#define UC_OK 0               /* download: verified and authenticated; other calls: done */
+#define UC_FAILED 1           /* the log says why */
+#define UC_BAD_ARGUMENT 2     /* a version, an address, a key, a struct or a handle */
+#define UC_NOT_MATCHING 3     /* the file does not match its hash or size: nothing kept */
+#define UC_CANCELLED 4        /* uc_cancel ended it */
+#define UC_NOT_AUTHENTICATED                                                                       \
+    5                        /* the file matches, but nothing vouched for its hash:                \
+                                kept, and it must not be run */
+#define UC_BUSY 6            /* a _sync call from within the updater's own callback */
+#define UC_NEWER_VERSION 100 /* check: the newest release is newer */
 
 typedef struct uc_updater uc_updater;
 
@@ -94,19 +98,28 @@ typedef struct uc_config {
     const char* info_url;     /* the update-information file: an http or https address */
     const char* public_keys;  /* minisign public keys, blank-separated; NULL or "": none, and
                                  the file is believed without a signature */
-    /* The version 1.0 struct ends here. */
+    unsigned signature_max_age_days; /* with keys: the oldest signature believed, in days
+                                        (at most 36500); 0: no limit */
+    /* Time limits, in milliseconds (at most 3600000); 0: the program's own. */
+    unsigned connect_timeout_ms; /* to connect, TLS included: 15 s */
+    unsigned stall_timeout_ms;   /* without a byte, in a check or a download: 30 s */
+    unsigned check_timeout_ms;   /* a check's whole transfer: 60 s. A download has no
+                                    limit on the whole: its size is the publisher's */
+    /* The fields after public_keys are read only when `size` covers them; a
+     * host whose size ends before one gets its 0. */
 } uc_config;
 
 typedef struct uc_release {
-    size_t size;                  /* sizeof(uc_release) */
-    const char* version;          /* "2.1.0.15"; "" when none was found */
-    const char* date;             /* ISO 8601: "2026-12-15"; "" when none */
-    const char* url;              /* the release's download address; "" when none */
-    const char* notes;            /* "" when the file has none */
-    const char* sha256;           /* 64 lower-case hexadecimal digits; "" when the file gives none */
+    size_t size;         /* sizeof(uc_release) */
+    const char* version; /* "2.1.0.15"; "" when none was found */
+    const char* date;    /* ISO 8601: "2026-12-15"; "" when none */
+    const char* url;     /* the release's download address; "" when none */
+    const char* notes;   /* "" when the file has none */
+    const char* sha256;  /* 64 lower-case hexadecimal digits; "" when the file gives none */
     unsigned long long file_size; /* 0 when the file gives none */
     int signature_verified;       /* 1 when a configured key signed what was read */
     const char* log;              /* the check's log lines, separated by '\n' */
+    const char* failure;          /* why the check failed, one line; "" when it did not */
 } uc_release;
 
 /* Makes an updater for the program `config` describes. UC_OK and *updater set,
@@ -120,6 +133,13 @@ UC_API void UC_CALL uc_destroy(uc_updater* updater);
  * (empty fields when none) and the log; or UC_BAD_ARGUMENT, UC_BUSY or
  * UC_CANCELLED, with *release NULL. */
 UC_API int UC_CALL uc_check_sync(uc_updater* updater, uc_release** release);
+/* As uc_check_sync, of `address` in place of the configured one, as the
+ * window checks the address a user typed in its field: an address that is not
+ * a web address is a check that failed (UC_FAILED, the log and the release's
+ * failure say why), not a bad argument. NULL or text that is not UTF-8 is a
+ * bad argument. */
+UC_API int UC_CALL uc_check_address_sync(uc_updater* updater, const char* address,
+                                         uc_release** release);
 /* Frees a release the library gave. NULL: nothing. */
 UC_API void UC_CALL uc_release_free(uc_release* release);
 
@@ -159,10 +179,12 @@ typedef void(UC_CALL* uc_progress_callback)(void* user_data, unsigned long long 
 typedef void(UC_CALL* uc_download_callback)(void* user_data, int status, char* kept_path);
 
 /* Every log line of the updater's checks and downloads, sync or not, comes to
- * `line` too; NULL: none. Applies to work queued after the call. */
-UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line,
-                                       void* user_data);
+ * `line` too; NULL: none. Applies to the checks and downloads that start
+ * after the call. */
+UC_API int UC_CALL uc_set_log_callback(uc_updater* updater, uc_log_callback line, void* user_data);
 UC_API int UC_CALL uc_check_async(uc_updater* updater, uc_check_callback done, void* user_data);
+UC_API int UC_CALL uc_check_address_async(uc_updater* updater, const char* address,
+                                          uc_check_callback done, void* user_data);
 /* `progress` may be NULL. The release is copied: the host may free it on
  * return. */
 UC_API int UC_CALL uc_download_async(uc_updater* updater, const uc_release* release,

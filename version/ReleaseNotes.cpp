@@ -1,6 +1,7 @@
 #include "version/ReleaseNotes.h"
 
 #include "convert/ConvertError.h"
+#include "convert/ShownText.h"
 #include "convert/Utf8.h"
 
 #include <cstdio>
@@ -11,13 +12,6 @@ constexpr std::string_view kFurtherLineIndent = "  ";
 
 bool isBlank(char32_t c) {
     return c == U' ' || c == U'\t';
-}
-
-// Controls, and the line and paragraph separators, which readers show as
-// line breaks of their own, outside the lines the notes are counted in.
-bool isRefused(char32_t c) {
-    return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || (c >= 0x7F && c <= 0x9F) ||
-           c == 0x2028 || c == 0x2029;
 }
 
 std::string codePoint(char32_t c) {
@@ -39,10 +33,11 @@ std::string ReadNotes(std::string_view text) {
     const std::u32string_view all = *characters;
     for (std::size_t start = 0, i = 0; i <= all.size(); ++i) {
         if (i < all.size() && all[i] != U'\n' && all[i] != U'\r') {
-            if (isRefused(all[i]))
+            // A tab is text; line ends were taken above.
+            if (all[i] != U'\t' && IsUnshownCharacter(all[i]))
                 throw EConvertError("the release notes hold " + codePoint(all[i]) +
-                                    ", a control character or a separator: they are plain text "
-                                    "in lines");
+                                    ", a control character, a separator or a change of "
+                                    "direction: they are plain text in lines");
             continue;
         }
         std::size_t end = i;

@@ -2,6 +2,7 @@
 
 #include "convert/Ascii.h"
 #include "convert/ConvertError.h"
+#include "convert/ShownText.h"
 #include "convert/Utf8.h"
 #include "version/ReleaseNotes.h"
 
@@ -36,16 +37,15 @@ std::optional<TReleaseFile> releaseFile(std::string_view section) {
 }
 
 // The release's address, which the window's field shows and gives back as it
-// is: UTF-8 text without a control character, of which the first
+// is: UTF-8 text of characters that can be shown (ShownText.h), of which the first
 // kMaxUrlLength bytes are kept, up to where a character ends.
 std::string releaseAddress(std::string_view url) {
     const std::optional<std::u32string> characters = DecodeUtf8(url);
     if (!characters)
         throw EConvertError("the address in <url> is not UTF-8 text");
-    // The log shows a line or paragraph separator as a line break.
-    if (std::any_of(characters->begin(), characters->end(),
-                    [](char32_t c) { return c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029; }))
-        throw EConvertError("the address in <url> holds a control character or a line break");
+    if (FirstUnshownCharacter(*characters))
+        throw EConvertError("the address in <url> holds a control character, a line break or a "
+                            "change of direction");
     return std::string(Utf8Prefix(url, TUpdateInfo::kMaxUrlLength));
 }
 

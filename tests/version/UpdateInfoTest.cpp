@@ -319,6 +319,9 @@ TEST(ParseUpdateInfo, RefusesNotesThatAreNotPlainTextWithinTheLimits) {
           // Line and paragraph separators, which the window's log shows as
           // line breaks, unindented.
           std::string("Bug fixes\u2029Download Verified"), std::string("a\u2028b"),
+          // Changes of direction, which would show "setup\u202Etxt.exe" as
+          // "setupexe.txt", and an isolate that is never closed.
+          std::string("setup\u202Etxt.exe"), std::string("a\u2066b"), std::string("\u202A"),
           repeated("é", 2001), twentyOneLines, twentyWithBlankLines}) {
         TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, "old notes"};
         EXPECT_THROW(ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>1/1/2025</date><notes>" +
@@ -329,6 +332,17 @@ TEST(ParseUpdateInfo, RefusesNotesThatAreNotPlainTextWithinTheLimits) {
         EXPECT_EQ(info.URL, "old");
         EXPECT_EQ(info.Notes, "old notes");
     }
+}
+
+// Right-to-left notes need no change of direction, and may mark one beside a
+// number.
+TEST(ParseUpdateInfo, KeepsRightToLeftNotesWithTheirDirectionMarks) {
+    TUpdateInfo info;
+    const std::string notes = "\u05EA\u05D9\u05E7\u05D5\u05E0\u05D9\u05DD \u200F2.0\u200F";
+    ASSERT_TRUE(ParseUpdateInfoText("[update]<ver>2.0.0.0</ver><date>1/1/2025</date><notes>" +
+                                        notes + "</notes>[/update]",
+                                    "Update", dayMonthYear(), info));
+    EXPECT_EQ(info.Notes, notes);
 }
 
 TEST(ParseUpdateInfo, GivesTheNotesFirstLine) {
@@ -349,7 +363,11 @@ TEST(ParseUpdateInfo, RefusesAnAddressTheFieldCannotShowAsItIs) {
          {std::string("\xFF"), std::string("\xC3"), std::string("\xC0\xAF"),
           std::string("\xED\xA0\x80"), std::string("a\0b", 3), std::string("\t"),
           std::string("\r\n"), std::string("\x7F"), std::string("\u2028"), std::string("\u2029"),
-          std::string(300, 'x') + "\x01"}) {
+          std::string(300, 'x') + "\x01",
+          // The rule of the notes: C1 controls (U+0085 is a line break to
+          // some readers) and changes of direction.
+          std::string("\xC2\x85"), std::string("\xC2\x9B"), std::string("\u202E"),
+          std::string("\u2067")}) {
         TUpdateInfo info{{1, 2}, 3.0, "old", std::nullopt, ""};
         EXPECT_THROW(
             ParseUpdateInfoText(head + bytes + "</url>[/update]", "Update", dayMonthYear(), info),
@@ -358,10 +376,12 @@ TEST(ParseUpdateInfo, RefusesAnAddressTheFieldCannotShowAsItIs) {
         EXPECT_EQ(info.URL, "old");
         EXPECT_EQ(info.Version, (TFileVersion{1, 2}));
     }
+    // A blank, a direction mark and characters beyond the first plane are shown
+    // as they are.
     TUpdateInfo info;
-    ASSERT_TRUE(ParseUpdateInfoText(head + "\xC2\x85 \xE2\x80\xAE\xF0\x9F\x98\x80</url>[/update]",
+    ASSERT_TRUE(ParseUpdateInfoText(head + "\xC2\xA0 \u200F\xF0\x9F\x98\x80</url>[/update]",
                                     "Update", dayMonthYear(), info));
-    EXPECT_EQ(info.URL, "http://e/\xC2\x85 \xE2\x80\xAE\xF0\x9F\x98\x80");
+    EXPECT_EQ(info.URL, "http://e/\xC2\xA0 \u200F\xF0\x9F\x98\x80");
 }
 
 TEST(ParseUpdateInfo, LowerCasesTheSectionName) {

@@ -95,6 +95,7 @@ private slots:
     void tellsOnlyOfABelievedNewerVersionNotSkipped_data();
     void tellsOnlyOfABelievedNewerVersionNotSkipped();
     void theNotesReachTheNotificationAsText();
+    void notesThatChangeDirectionReachNoNotification();
     void showShowsTheWindowAsTheCheckLeftIt();
     void skipKeepsTheVersionAndEnds();
     void withoutANotificationServiceTheWindowShows();
@@ -189,6 +190,20 @@ void BackgroundTest::theNotesReachTheNotificationAsText() {
     QCOMPARE(service.received().front()["body"].toString(),
              "Version 9.2.0.1 is available\nReleased 15/03/2026\n"
              "Fixes &lt;b&gt;crashes&lt;/b&gt; &amp; hangs");
+}
+
+// Notes the notification would show in another order than they are written
+// fail the check, as they fail it in the log and for scripts: nothing is shown.
+void BackgroundTest::notesThatChangeDirectionReachNoNotification() {
+    ScriptedServer server(scripts::answer(
+        "200 OK", "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>"
+                  "<notes>Open setup\u202Etxt.exe</notes>[/update]"));
+    const NotificationService service(bus_.address(), "close");
+    QVERIFY(service.ready());
+    Start start(bus_.address(), server.url());
+    QVERIFY(!start.check.Run(SecondsSinceEpoch()));
+    QVERIFY(logOf(start.form).contains("Check Setup Try Again"));
+    QVERIFY(service.received().isEmpty());
 }
 
 // "Show": the window the check ran in, its fields filled, its log that of the

@@ -1,0 +1,162 @@
+#include "library/Updater.h"
+
+#include <atomic>
+#include <set>
+
+namespace {
+
+// The handles the library has made and not destroyed, so that a freed or
+// made-up handle is refused rather than followed. It holds no updater's state.
+std::mutex liveMutex;
+std::set<const TUpdater*>& LiveUpdaters() {
+    static std::set<const TUpdater*> live;
+    return live;
+}
+
+std::atomic<std::uint64_t> lastSerial{0};
+
+} // namespace
+
+TUpdater::TUpdater(TUpdaterConfig config) : config_(std::move(config)), serial_(++lastSerial) {
+    thread_ = std::thread([this] { threadMain(); });
+    std::unique_lock lock(mutex_);
+    started_.wait(lock, [this] { return loop_ != nullptr; });
+    const std::lock_guard live(liveMutex);
+    LiveUpdaters().insert(this);
+}
+
+TUpdater::~TUpdater() {
+    {
+        const std::lock_guard live(liveMutex);
+        LiveUpdaters().erase(this);
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    // The running job ends first; then the pump, outside any job, gives the
+    // dropped jobs their end and stops the loop.
+    Cancel();
+    loop_->Post([this] { pump(); });
+    thread_.join();
+}
+
+void TUpdater::threadMain() {
+    std::unique_ptr<TUpdaterLoop> loop = UpdaterDesktop::NewLoop();
+    {
+        const std::lock_guard lock(mutex_);
+        loop_ = loop.get();
+    }
+    started_.notify_all();
+    loop->Run();
+}
+
+bool TUpdater::OnOwnThread() const {
+    return std::this_thread::get_id() == thread_.get_id();
+}
+
+void TUpdater::Queue(TJob job) {
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+    }
+    loop_->Post([this] { pump(); });
+}
+
+// Runs the queued jobs one after another. A job waits for its transfers in
+// the loop, where the pump may be posted again: that call leaves the queue to
+// the one running.
+void TUpdater::pump() {
+    if (running_)
+        return;
+    running_ = true;
+    for (;;) {
+        TJob job;
+        {
+            const std::lock_guard lock(mutex_);
+            if (ending_ || queue_.empty())
+                break;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        job.run(*loop_);
+    }
+    running_ = false;
+    std::deque<TJob> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!ending_)
+            return;
+        dropped.swap(queue_);
+    }
+    for (TJob& job : dropped)
+        job.cancelled();
+    loop_->Quit();
+}
+
+bool TUpdater::RunAndWait(TJob job) {
+    if (OnOwnThread())
+        return false;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    const auto finish = [&] {
+        const std::lock_guard lock(doneMutex);
+        done = true;
+        doneChanged.notify_all();
+    };
+    Queue({.run =
+               [&](TUpdaterLoop& loop) {
+                   job.run(loop);
+                   finish();
+               },
+           .cancelled =
+               [&] {
+                   job.cancelled();
+                   finish();
+               }});
+    std::unique_lock lock(doneMutex);
+    doneChanged.wait(lock, [&] { return done; });
+    return true;
+}
+
+void TUpdater::SetCancel(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+}
+
+void TUpdater::Cancel() {
+    std::deque<TJob> dropped;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!ending_)
+            dropped.swap(queue_);
+    }
+    auto shared = std::make_shared<std::deque<TJob>>(std::move(dropped));
+    loop_->Post([this, shared] {
+        if (cancel_)
+            cancel_();
+        for (TJob& job : *shared)
+            job.cancelled();
+    });
+}
+
+void TUpdater::SetLogCallback(uc_log_callback line, void* userData) {
+    const std::lock_guard lock(mutex_);
+    logLine_ = line;
+    logUserData_ = userData;
+}
+
+std::function<void(const std::string&)> TUpdater::LogCallback() const {
+    const std::lock_guard lock(mutex_);
+    if (!logLine_)
+        return nullptr;
+    return [line = logLine_, userData = logUserData_](const std::string& text) {
+        line(userData, text.c_str());
+    };
+}
+
+TUpdater* UpdaterOf(uc_updater* handle) {
+    auto* updater = reinterpret_cast<TUpdater*>(handle);
+    const std::lock_guard live(liveMutex);
+    return LiveUpdaters().count(updater) ? updater : nullptr;
+}
