@@ -61,6 +61,7 @@ static void a_real_updater(void) {
     uc_config config;
     uc_updater* updater = NULL;
     char* skipped = NULL;
+    uc_release* release = NULL;
     memset(&config, 0, sizeof config);
     config.size = sizeof config;
     config.program_name = "Every Function";
@@ -78,6 +79,14 @@ static void a_real_updater(void) {
            "a new program has a version skipped");
     uc_string_free(skipped);
     expect(uc_automatic_checks(updater) == 0, "a new program has automatic checks on");
+    expect(uc_check_address_sync(updater, NULL, &release) == UC_BAD_ARGUMENT && release == NULL,
+           "uc_check_address_sync takes no address");
+    /* A check that fails before any transfer, on the updater's own thread. */
+    expect(uc_check_address_sync(updater, "not an address", &release) == UC_FAILED,
+           "uc_check_address_sync checks what is not an address");
+    expect(release != NULL && release->size == sizeof *release && release->failure[0] != '\0',
+           "a failed check's release does not say why");
+    uc_release_free(release);
     uc_destroy(updater);
 }
 
@@ -86,12 +95,18 @@ static void no_updater(void) {
     char* text = NULL;
     expect(uc_check_sync(NULL, &release) == UC_BAD_ARGUMENT, "uc_check_sync takes no updater");
     expect(release == NULL, "uc_check_sync leaves *release set on a bad argument");
+    expect(uc_check_address_sync(NULL, "http://127.0.0.1:9/update.txt", &release) ==
+               UC_BAD_ARGUMENT,
+           "uc_check_address_sync takes no updater");
     expect(uc_download_sync(NULL, NULL, NULL, &text) == UC_BAD_ARGUMENT,
            "uc_download_sync takes no updater");
     expect(uc_set_log_callback(NULL, on_line, NULL) == UC_BAD_ARGUMENT,
            "uc_set_log_callback takes no updater");
     expect(uc_check_async(NULL, on_check, NULL) == UC_BAD_ARGUMENT,
            "uc_check_async takes no updater");
+    expect(uc_check_address_async(NULL, "http://127.0.0.1:9/update.txt", on_check, NULL) ==
+               UC_BAD_ARGUMENT,
+           "uc_check_address_async takes no updater");
     expect(uc_download_async(NULL, NULL, NULL, on_progress, on_download, NULL) == UC_BAD_ARGUMENT,
            "uc_download_async takes no updater");
     expect(uc_skip_version(NULL, "") == UC_BAD_ARGUMENT, "uc_skip_version takes no updater");

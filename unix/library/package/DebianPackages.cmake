@@ -6,7 +6,8 @@
 # pkg-config file and the CMake package. N is the SONAME's number.
 include(GNUInstallDirs)
 
-set(library_package "libupdatechecker${UPDATECHECKER_SOVERSION}")
+get_target_property(soversion updatechecker SOVERSION)
+set(library_package "libupdatechecker${soversion}")
 set(development_package libupdatechecker-dev)
 set(control "${PROJECT_BINARY_DIR}/library-package")
 
@@ -27,7 +28,7 @@ endforeach()
 # through its trigger.
 configure_file("${CMAKE_CURRENT_LIST_DIR}/${library_package}.symbols" "${control}/symbols" COPYONLY)
 file(WRITE "${control}/shlibs"
-    "libupdatechecker ${UPDATECHECKER_SOVERSION} ${library_package} (>= ${PROJECT_VERSION})\n")
+    "libupdatechecker ${soversion} ${library_package} (>= ${PROJECT_VERSION})\n")
 file(WRITE "${control}/triggers" "activate-noawait ldconfig\n")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME "${library_package}")

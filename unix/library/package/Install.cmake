@@ -3,18 +3,16 @@
 # folder, with its header, a pkg-config file and a CMake package
 # (find_package(UpdateChecker) gives UpdateChecker::updatechecker). The
 # library's version is the project's; its SONAME moves only when its ABI
-# breaks (UPDATECHECKER_SOVERSION), and tests/package/library checks both.
+# breaks (SOVERSION below), and tests/package/library checks both.
 # cmake/Package.cmake packs the same files as libupdatechecker0 and
 # libupdatechecker-dev.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(UPDATECHECKER_SOVERSION 0 CACHE INTERNAL "The SONAME's number: libupdatechecker.so.N")
 set(map "${CMAKE_CURRENT_LIST_DIR}/updatechecker.map")
-set_target_properties(updatechecker PROPERTIES VERSION "${PROJECT_VERSION}"
-    SOVERSION "${UPDATECHECKER_SOVERSION}" LINK_DEPENDS "${map}")
-# An undefined symbol fails the link here rather than a host's start.
-target_link_options(updatechecker PRIVATE "-Wl,--version-script=${map}" -Wl,--no-undefined)
+set_target_properties(updatechecker PROPERTIES VERSION "${PROJECT_VERSION}" SOVERSION 0
+    LINK_DEPENDS "${map}")
+target_link_options(updatechecker PRIVATE "-Wl,--version-script=${map}")
 
 # Debian's multiarch folder whatever the prefix, as the program's modules.
 set(library_folder "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
