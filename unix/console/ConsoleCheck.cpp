@@ -1,6 +1,7 @@
 #include "unix/console/ConsoleCheck.h"
 
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWake.h"
 #include "unix/ui/RegionalDates.h"
@@ -28,7 +29,7 @@ ConsoleCheck::~ConsoleCheck() {
 }
 
 std::unique_ptr<THTTPEngine> ConsoleCheck::DesktopEngine() {
-    return std::make_unique<CurlEngine>();
+    return std::make_unique<CurlEngine>(EventLoopSockets());
 }
 
 int ConsoleCheck::Run(const std::optional<std::string>& address) {
@@ -55,9 +56,9 @@ void ConsoleCheck::ReportFailure(const std::string& line) {
 }
 
 std::optional<std::int64_t> ConsoleCheck::NewestSignature(const std::string& record) const {
-    return signatures_.newest(QString::fromStdString(record));
+    return signatures_.NewestSignature(record);
 }
 
 void ConsoleCheck::AcceptSignature(const std::string& record, std::int64_t timestamp) {
-    signatures_.accept(QString::fromStdString(record), timestamp);
+    signatures_.AcceptSignature(record, timestamp);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "background/CommandLineCheck.h"
+#include "check/BuildSettings.h"
 #include "unix/net/EventLoopWait.h"
-#include "unix/ui/SignatureHistory.h"
+#include "unix/session/SignatureHistory.h"
+#include "unix/ui/QtWarning.h"
 
 #include <cstdio>
 
@@ -33,7 +35,7 @@ private:
 
     std::FILE* output_;
     std::FILE* errors_;
-    SignatureHistory signatures_;
+    SignatureHistory signatures_ = SignatureHistory::OfProgram(BuildSettings::kName, &QtWarning);
     EventLoopWait wait_;
 
 public:

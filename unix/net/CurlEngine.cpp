@@ -71,7 +71,8 @@ void CurlEngine::EasyDeleter::operator()(CURL* easy) const {
     Curl().easy_cleanup(easy);
 }
 
-CurlEngine::CurlEngine(std::string authorities) : authorities_(std::move(authorities)) {}
+CurlEngine::CurlEngine(SocketLoop& loop, std::string authorities)
+    : authorities_(std::move(authorities)), runner_(loop) {}
 
 CurlEngine::~CurlEngine() {
     Cancel();

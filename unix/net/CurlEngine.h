@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-// The HTTP engine on Linux: libcurl, driven from the Qt event loop. All the
-// protocol work stays in libcurl; this only turns its callbacks into the
-// engine's reports.
+// The HTTP engine on Linux: libcurl, driven from an event loop, the window's
+// or the library's updater thread's. All the protocol work stays in libcurl;
+// this only turns its callbacks into the engine's reports.
 class CurlEngine : public THTTPEngine {
 public:
     // https servers are checked against the system's trust store, or, for the
     // tests' own servers, the authorities of a PEM file.
-    explicit CurlEngine(std::string authorities = {});
+    explicit CurlEngine(SocketLoop& loop, std::string authorities = {});
     ~CurlEngine() override;
 
     void Start(const THTTPRequest& request, TObserver& observer) override;

@@ -3,20 +3,12 @@
 #include "check/HTTPError.h"
 #include "unix/net/Curl.h"
 
-#include <QSocketNotifier>
 #include <memory>
 
-// The notifiers of one socket, as libcurl keeps them for us (curl_multi_assign).
-struct CurlTransferRunner::SocketWatch {
-    std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> read{nullptr, &retire};
-    std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> write{nullptr, &retire};
-
-    // A notifier may be the one whose signal is being delivered, so it is
-    // retired rather than deleted on the spot.
-    static void retire(QSocketNotifier* notifier) {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-    }
+// The watches of one socket, as libcurl keeps them for us (curl_multi_assign).
+struct CurlTransferRunner::SocketWatches {
+    std::unique_ptr<SocketWatch> read;
+    std::unique_ptr<SocketWatch> write;
 };
 
 namespace {
@@ -28,10 +20,8 @@ struct MultiCleanup {
 
 } // namespace
 
-CurlTransferRunner::CurlTransferRunner() {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
-}
+CurlTransferRunner::CurlTransferRunner(SocketLoop& loop)
+    : loop_(loop), timer_(loop.NewTimer()), resumer_(loop.NewTimer()) {}
 
 CurlTransferRunner::~CurlTransferRunner() {
     abort();
@@ -62,9 +52,10 @@ void CurlTransferRunner::start(CURL* easy, Done done) {
 void CurlTransferRunner::abort() {
     if (!multi_)
         return;
-    timer_.stop();
+    timer_->Stop();
+    resumer_->Stop();
     const CurlApi& curl = Curl();
-    // Removing the transfer closes its sockets, which takes their notifiers.
+    // Removing the transfer closes its sockets, which takes their watches.
     curl.multi_remove_handle(multi_, easy_);
     curl.multi_cleanup(multi_);
     multi_ = nullptr;
@@ -73,7 +64,7 @@ void CurlTransferRunner::abort() {
 }
 
 void CurlTransferRunner::resume() {
-    QTimer::singleShot(0, this, [this] {
+    resumer_->Start(std::chrono::milliseconds(0), [this] {
         if (!multi_)
             return;
         if (const CURLcode rc = Curl().easy_pause(easy_, CURLPAUSE_CONT); rc != CURLE_OK)
@@ -83,50 +74,48 @@ void CurlTransferRunner::resume() {
 
 int CurlTransferRunner::onSocket(CURL*, curl_socket_t socket, int what, void* runner, void* watch) {
     auto* self = static_cast<CurlTransferRunner*>(runner);
-    auto* socketWatch = static_cast<SocketWatch*>(watch);
+    auto* watches = static_cast<SocketWatches*>(watch);
     if (what == CURL_POLL_REMOVE) {
-        delete socketWatch;
+        delete watches;
         return 0;
     }
-    self->watch(socket, what, socketWatch);
+    self->watch(socket, what, watches);
     return 0;
 }
 
 int CurlTransferRunner::onTimer(CURLM*, long timeoutMs, void* runner) {
     auto* self = static_cast<CurlTransferRunner*>(runner);
     if (timeoutMs < 0)
-        self->timer_.stop();
+        self->timer_->Stop();
     else
-        self->timer_.start(static_cast<int>(timeoutMs));
+        self->timer_->Start(std::chrono::milliseconds(timeoutMs),
+                            [self] { self->act(CURL_SOCKET_TIMEOUT, 0); });
     return 0;
 }
 
-void CurlTransferRunner::watch(curl_socket_t socket, int what, SocketWatch* watch) {
-    if (!watch) {
-        watch = new SocketWatch;
-        if (const CURLMcode rc = Curl().multi_assign(multi_, socket, watch); rc != CURLM_OK) {
-            delete watch;
+void CurlTransferRunner::watch(curl_socket_t socket, int what, SocketWatches* watches) {
+    if (!watches) {
+        watches = new SocketWatches;
+        if (const CURLMcode rc = Curl().multi_assign(multi_, socket, watches); rc != CURLM_OK) {
+            delete watches;
             // Inside libcurl's call, the transfer cannot end yet: act() ends it.
             failure_ =
                 std::string("libcurl could not follow a socket: ") + Curl().multi_strerror(rc);
             return;
         }
     }
-    // Keeps the notifier of a direction while libcurl wants it, retires it otherwise.
-    const auto follow = [this, socket](auto& notifier, bool wanted, QSocketNotifier::Type type,
-                                       int events) {
-        if (!wanted) {
-            notifier.reset();
-        } else if (!notifier) {
-            notifier.reset(new QSocketNotifier(socket, type, this));
-            connect(notifier.get(), &QSocketNotifier::activated, this,
-                    [this, socket, events] { act(socket, events); });
-        }
+    // Keeps the watch of a direction while libcurl wants it, ends it otherwise.
+    const auto follow = [this, socket](std::unique_ptr<SocketWatch>& watch, bool wanted,
+                                       SocketLoop::Direction direction, int events) {
+        if (!wanted)
+            watch.reset();
+        else if (!watch)
+            watch = loop_.Watch(socket, direction, [this, socket, events] { act(socket, events); });
     };
-    follow(watch->read, what == CURL_POLL_IN || what == CURL_POLL_INOUT, QSocketNotifier::Read,
-           CURL_CSELECT_IN);
-    follow(watch->write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT, QSocketNotifier::Write,
-           CURL_CSELECT_OUT);
+    follow(watches->read, what == CURL_POLL_IN || what == CURL_POLL_INOUT,
+           SocketLoop::Direction::Read, CURL_CSELECT_IN);
+    follow(watches->write, what == CURL_POLL_OUT || what == CURL_POLL_INOUT,
+           SocketLoop::Direction::Write, CURL_CSELECT_OUT);
 }
 
 void CurlTransferRunner::act(curl_socket_t socket, int events) {

@@ -4,6 +4,7 @@
 #include "check/NMHTTP.h"
 #include "publish/Tool.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWait.h"
 #include "unix/net/EventLoopWake.h"
@@ -27,7 +28,7 @@ namespace {
 bool interrupted = false;
 
 TFetched fetch(const std::string& address) {
-    CurlEngine engine;
+    CurlEngine engine(EventLoopSockets());
     EventLoopTimer timer;
     EventLoopWait wait;
     TNMHTTP http(engine, timer, wait);
@@ -36,7 +37,7 @@ TFetched fetch(const std::string& address) {
 }
 
 TReleaseDownload download(const TWebAddress& address, const TReleaseFile& expected) {
-    CurlEngine engine;
+    CurlEngine engine(EventLoopSockets());
     EventLoopTimer timer;
     EventLoopTimer diskTimer;
     EventLoopWait wait;

@@ -1,11 +1,13 @@
 #include "unix/ui/Unit1.h"
 
 #include "ui_Unit1.h"
+#include "unix/files/DownloadsFolder.h"
+#include "unix/files/PartialFile.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/net/EventLoopTimer.h"
 #include "unix/net/EventLoopWake.h"
 #include "unix/ui/FormFont.h"
-#include "unix/ui/PartialFile.h"
 #include "unix/ui/RegionalDates.h"
 #include "unix/version/RunningProgram.h"
 
@@ -14,7 +16,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,7 +23,6 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 
 namespace {
 
@@ -96,7 +96,7 @@ TForm1::UrlOpener TForm1::DesktopOpener() {
 }
 
 std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
-    return std::make_unique<CurlEngine>();
+    return std::make_unique<CurlEngine>(EventLoopSockets());
 }
 
 void TForm1::FormCreate() {
@@ -211,10 +211,10 @@ void TForm1::ReportFailure(const std::string& line) {
 }
 
 std::unique_ptr<TDownloadFile> TForm1::NewDownloadFile(const TWebAddress&) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
+    const std::optional<std::string> folder = DownloadsFolder();
+    if (!folder)
         return nullptr;
-    return std::make_unique<PartialFile>(QFile::encodeName(folder).toStdString());
+    return std::make_unique<PartialFile>(*folder);
 }
 
 void TForm1::ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
@@ -247,11 +247,11 @@ void TForm1::OpenFile(const std::string& path) {
 }
 
 std::optional<std::int64_t> TForm1::NewestSignature(const std::string& record) const {
-    return signatures_.newest(QString::fromStdString(record));
+    return signatures_.NewestSignature(record);
 }
 
 void TForm1::AcceptSignature(const std::string& record, std::int64_t timestamp) {
-    signatures_.accept(QString::fromStdString(record), timestamp);
+    signatures_.AcceptSignature(record, timestamp);
 }
 
 void TForm1::WaitForTransfer() {

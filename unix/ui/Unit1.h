@@ -1,11 +1,13 @@
 #pragma once
 
 #include "background/Consent.h"
+#include "check/BuildSettings.h"
 #include "check/UpdateCheck.h"
 #include "unix/net/EventLoopWait.h"
 #include "unix/session/AutostartEntryFile.h"
 #include "unix/session/SettingsFile.h"
-#include "unix/ui/SignatureHistory.h"
+#include "unix/session/SignatureHistory.h"
+#include "unix/ui/QtWarning.h"
 
 #include <QDialog>
 #include <QUrl>
@@ -108,7 +110,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui_;
     UrlOpener openUrl_;
-    SignatureHistory signatures_;
+    SignatureHistory signatures_ = SignatureHistory::OfProgram(BuildSettings::kName, &QtWarning);
     SettingsFile settings_;
     AutostartEntryFile autostart_;
     TConsent consent_;

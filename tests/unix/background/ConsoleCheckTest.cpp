@@ -7,6 +7,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TlsServer.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -85,7 +86,7 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
         std::fclose(errors);
     });
     ConsoleCheck check(output, errors,
-                       [] { return std::make_unique<CurlEngine>(TlsServer::authorityFile()); });
+                       [] { return std::make_unique<CurlEngine>(EventLoopSockets(), TlsServer::authorityFile()); });
     check.UpdateCheck.PublisherKeys.clear();
     check.UpdateCheck.NMHTTP1->TimeOut.Stall = 1s;
     if (hostile)

@@ -1,16 +1,14 @@
 #include "check/NMHTTP.h"
 
+#include "TestLoop.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TlsServer.h"
 #include "unix/net/Curl.h"
 #include "unix/net/CurlEngine.h"
-#include "unix/net/EventLoopTimer.h"
-#include "unix/net/EventLoopWait.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -25,13 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 using Events = std::vector<std::string>;
 
-// A component at report level 2, on libcurl in the Qt event loop, whose
+// A component at report level 2, on libcurl in the tests' event loop, whose
 // notifications are written down by name; it trusts the tests' authority, or
 // the system's store.
 class RecordedHTTP {
 public:
     explicit RecordedHTTP(std::string authorities = TlsServer::authorityFile())
-        : engine(std::move(authorities)) {
+        : engine(testloop::Sockets(), std::move(authorities)) {
         http.ReportLevel = 2;
         http.TimeOut.Stall = 1s;
         http.OnHostResolved = [this] { events.push_back("Host Resolved"); };
@@ -45,9 +43,8 @@ public:
     }
 
     CurlEngine engine;
-    EventLoopTimer timer;
-    EventLoopWait wait;
-    TNMHTTP http{engine, timer, wait};
+    std::unique_ptr<TTimer> timer = testloop::Sockets().NewTimer();
+    TNMHTTP http{engine, *timer, testloop::Wait()};
     Events events;
 };
 
@@ -243,12 +240,13 @@ TEST(NMHTTP, KeepsTheEventLoopRunningWhileItWaits) {
     });
     RecordedHTTP recorded;
     int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks, &ticked] {
+    const std::unique_ptr<TTimer> ticker = testloop::Sockets().NewTimer();
+    std::function<void()> tick = [&] {
         if (++ticks == 10)
             ticked.set_value();
-    });
-    ticker.start(20);
+        ticker->Start(20ms, tick);
+    };
+    ticker->Start(20ms, tick);
     recorded.http.Get(server.url());
     EXPECT_EQ(recorded.http.Body(), "late");
     EXPECT_GE(ticks, 10);
@@ -258,7 +256,8 @@ TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
     ScriptedServer server(scripts::neverAnswer());
     RecordedHTTP recorded;
     recorded.http.TimeOut.Stall = 30s;
-    QTimer::singleShot(100, [&recorded] { recorded.http.Abort(); });
+    const std::unique_ptr<TTimer> abort = testloop::Sockets().NewTimer();
+    abort->Start(100ms, [&recorded] { recorded.http.Abort(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
@@ -273,7 +272,7 @@ TEST(CurlTransferRunner, FailsAtOnceWhenATransferCannotStart) {
     CURL* easy = curl.easy_init();
     CURLM* elsewhere = curl.multi_init();
     ASSERT_EQ(curl.multi_add_handle(elsewhere, easy), CURLM_OK);
-    CurlTransferRunner runner;
+    CurlTransferRunner runner(testloop::Sockets());
     QElapsedTimer clock;
     clock.start();
     EXPECT_THROW(runner.start(easy, [](CURLcode, const std::string&) {}), EHTTPError);

@@ -1,4 +1,4 @@
-#include "unix/ui/SignatureHistory.h"
+#include "unix/session/SignatureHistory.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 4)
         return 2;
-    SignatureHistory(arguments[1]).accept(arguments[2], arguments[3].toLongLong());
+    SignatureHistory(arguments[1].toStdString())
+        .AcceptSignature(arguments[2].toStdString(), arguments[3].toLongLong());
     return 0;
 }

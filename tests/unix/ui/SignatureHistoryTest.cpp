@@ -1,4 +1,4 @@
-#include "unix/ui/SignatureHistory.h"
+#include "unix/session/SignatureHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,15 +40,15 @@ void SignatureHistoryTest::init() {
 // A copy started earlier has read the record; another has since kept a newer
 // time. The first copy's older time must not overwrite it.
 void SignatureHistoryTest::neverMovesARecordBackwards() {
-    const QString address = "http://example.com/update.txt";
-    SignatureHistory earlier(file_);
-    SignatureHistory later(file_);
-    earlier.accept(address, 100);
-    QCOMPARE(earlier.newest(address), 100);
-    later.accept(address, 200);
-    earlier.accept(address, 150);
-    QCOMPARE(earlier.newest(address), 200);
-    QCOMPARE(SignatureHistory(file_).newest(address), 200);
+    const std::string address = "http://example.com/update.txt";
+    SignatureHistory earlier(file_.toStdString());
+    SignatureHistory later(file_.toStdString());
+    earlier.AcceptSignature(address, 100);
+    QCOMPARE(earlier.NewestSignature(address), 100);
+    later.AcceptSignature(address, 200);
+    earlier.AcceptSignature(address, 150);
+    QCOMPARE(earlier.NewestSignature(address), 200);
+    QCOMPARE(SignatureHistory(file_.toStdString()).NewestSignature(address), 200);
 }
 
 void SignatureHistoryTest::copiesWritingAtOnceKeepTheNewest() {
@@ -65,7 +65,8 @@ void SignatureHistoryTest::copiesWritingAtOnceKeepTheNewest() {
         QCOMPARE(copy->exitCode(), 0);
         QCOMPARE(copy->readAllStandardError(), QByteArray());
     }
-    QCOMPARE(SignatureHistory(file_).newest("http://example.com/update.txt"), 1011);
+    QCOMPARE(SignatureHistory(file_.toStdString()).NewestSignature("http://example.com/update.txt"),
+             1011);
 }
 
 void SignatureHistoryTest::takesNothingButAFileOfRecords_data() {
@@ -80,7 +81,7 @@ void SignatureHistoryTest::takesNothingButAFileOfRecords_data() {
 // error names the file.
 void SignatureHistoryTest::takesNothingButAFileOfRecords() {
     QFETCH(QString, planted);
-    const QString address = "http://example.com/update.txt";
+    const std::string address = "http://example.com/update.txt";
     QVERIFY(QDir().mkpath(QFileInfo(file_).path()));
     const QByteArray path = QFile::encodeName(file_);
     QByteArray before;
@@ -89,29 +90,31 @@ void SignatureHistoryTest::takesNothingButAFileOfRecords() {
     } else if (planted == "folder") {
         QVERIFY(QDir().mkdir(file_));
     } else {
-        before = (address + " = 100\n").toUtf8() + QByteArray(1 << 20, '#');
+        before = QByteArray::fromStdString(address + " = 100\n") + QByteArray(1 << 20, '#');
         QFile large(file_);
         QVERIFY(large.open(QIODevice::WriteOnly));
         QCOMPARE(large.write(before), before.size());
     }
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QRegularExpression::escape(file_) + ".*"));
-    SignatureHistory history(file_);
-    auto newest = std::async(std::launch::async, [&] { return history.newest(address); });
+    std::vector<std::string> warnings;
+    SignatureHistory history(file_.toStdString(),
+                             [&warnings](const std::string& line) { warnings.push_back(line); });
+    auto newest = std::async(std::launch::async, [&] { return history.NewestSignature(address); });
     if (newest.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         // A writer lets the waiting reader go, so that the test ends.
         ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));
         QFAIL("reading the record waits on what stands under its name");
     }
     QCOMPARE(newest.get(), std::nullopt);
+    QCOMPARE(warnings.size(), std::size_t{1});
+    QVERIFY2(warnings[0].find(file_.toStdString()) != std::string::npos, warnings[0].c_str());
 
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QRegularExpression::escape(file_) + ".*"));
-    auto accepted = std::async(std::launch::async, [&] { history.accept(address, 200); });
+    auto accepted = std::async(std::launch::async, [&] { history.AcceptSignature(address, 200); });
     if (accepted.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));
         QFAIL("keeping a record waits on what stands under its name");
     }
+    QCOMPARE(warnings.size(), std::size_t{2});
+    QVERIFY2(warnings[1].find(file_.toStdString()) != std::string::npos, warnings[1].c_str());
     struct stat status {};
     QVERIFY(::lstat(path.constData(), &status) == 0);
     if (planted == "pipe")

@@ -75,7 +75,8 @@ private:
 
     const ProxyFreeEnvironment environment_;
     // Where the window keeps its record: the test process's scratch settings.
-    const QString record_ = SignatureHistory().fileName();
+    const QString record_ =
+        QString::fromStdString(SignatureHistory::OfProgram(BuildSettings::kName).fileName());
     Minisign minisign_;
     QMap<QString, QString> publicKeys_;
 };
@@ -332,9 +333,9 @@ void SignedCheckTest::seesANewerRecordAnotherCopyWrote() {
     form.Button1Click();
     QCOMPARE(checklog::logOf(form),
              QStringList{"Begin Update ..."} + refusedLog("Signature Replayed"));
-    SignatureHistory history(record_);
-    history.accept(address, now - 30);
-    QCOMPARE(history.newest(address), now);
+    SignatureHistory history(record_.toStdString());
+    history.AcceptSignature(address.toStdString(), now - 30);
+    QCOMPARE(history.NewestSignature(address.toStdString()), now);
 }
 
 // A record that cannot be written costs the check nothing; standard error

@@ -3,6 +3,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TlsServer.h"
 #include "unix/net/CurlEngine.h"
+#include "unix/net/EventLoopSockets.h"
 #include "unix/ui/Unit1.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ class TestForm : public TForm1 {
 public:
     explicit TestForm(std::vector<TPublicKey> keys = {}, UrlOpener openUrl = DesktopOpener())
         : TForm1(std::move(openUrl),
-                 [] { return std::make_unique<CurlEngine>(TlsServer::authorityFile()); }) {
+                 [] { return std::make_unique<CurlEngine>(EventLoopSockets(), TlsServer::authorityFile()); }) {
         PublisherKeys = std::move(keys);
     }
 };

@@ -1,4 +1,4 @@
-#include "unix/ui/PartialFile.h"
+#include "unix/files/PartialFile.h"
 
 #include <cerrno>
 #include <cstdio>
