@@ -45,9 +45,8 @@ set(CPACK_LIBRARY_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_LIBRARY_SCRATCH "${control}/shlibdeps")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/LibraryDepends.cmake")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "ca-certificates")
-# CMake 3.25's CPack writes no Multi-Arch field of its own (3.31 does), and
-# writes its fields in the order of their names: Section comes last but for
-# Version, and carries the field on a line of its own.
+# CMake 3.25's CPack writes no Multi-Arch field of its own (3.31 does); it
+# writes Section's value as given, which puts the field on the next line.
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION "libs\nMulti-Arch: same")
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "Update checks and verified downloads for any program
 A program calls the library, through its C interface, to check its own
