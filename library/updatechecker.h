@@ -11,7 +11,9 @@
  * Conventions
  * - Every name is prefixed uc_ (UC_ for macros). Handles are opaque.
  * - Text, both ways, is UTF-8 and ends with a zero byte. Text that is not
- *   UTF-8 is a bad argument.
+ *   UTF-8 is a bad argument. The one exception is a path on Linux (a folder
+ *   to download into, a kept file's path), which is the file system's bytes
+ *   as the desktop names them, UTF-8 or not.
  * - A struct the host fills begins with its size: set it to sizeof the struct
  *   as this header declares it. A later version adds fields only at the end
  *   and reads only the fields a host's size covers; a size smaller than the

@@ -199,9 +199,10 @@ TEST(DownloadSink, GoesAtOnceWhileAWriteHangs) {
     sink->Put("bytes");
     sink->Finish();
     ASSERT_TRUE(disk->WaitFor([&] { return disk->writeHangs; }));
-    const auto start = steady_clock::now();
+    // The write hangs until this test lets it go, after the sink has gone: a
+    // sink that waited for it would never go.
     sink.reset();
-    EXPECT_LT(steady_clock::now() - start, milliseconds(500));
+    EXPECT_TRUE(disk->writeHangs);
     const int wakes = wake.Count();
     EXPECT_FALSE(disk->gone);
     disk->Release();

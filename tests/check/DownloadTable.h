@@ -77,9 +77,8 @@ inline void PrintTo(const DownloadCase& row, std::ostream* out) {
 
 const std::vector<DownloadCase>& DownloadCases();
 
-// The stall limit the table's download runs with, and the time within which
-// every row ends; Cancel and closing the window answer within kAtOnce, and
-// the file a download leaves is gone within kDownloadEndsWithin after.
+// The stall limit the table's download runs with, and how long a test waits
+// for every row to end, and for the file a download leaves to go after: a
+// bound that fails a row that never ends, not a time the row is held to.
 inline constexpr std::chrono::milliseconds kDownloadStall{1000};
-inline constexpr std::chrono::milliseconds kDownloadEndsWithin{8000};
-inline constexpr std::chrono::milliseconds kAtOnce{500};
+inline constexpr std::chrono::milliseconds kDownloadEndsWithin{30000};

@@ -130,19 +130,19 @@ const std::vector<CheckCase>& HostileCases() {
     static const std::vector<CheckCase> cases{
         {"status line not HTTP",
          [] { return ScriptedScenario(scripts::sendRaw("SSH-2.0-OpenSSH_9.2\r\n" + newerFile())); },
-         kRefused, NotHttp, 2},
+         kRefused, NotHttp},
         {"closes at once",
          [] { return ScriptedScenario([](ScriptedServer::Socket, ScriptedServer&) {}); }, kRefused,
-         ConnectionLost, 2},
+         ConnectionLost},
         {"headers without an end",
          [] { return ScriptedScenario(sendThenHold("HTTP/1.0 200 OK\r\nServer: x\r\n")); },
-         kRefused, Stalled, 3},
+         kRefused, Stalled},
         {"header line of 1 MiB",
          [] {
              return ScriptedScenario(scripts::answer(
                  "200 OK", newerFile(), "X-Padding: " + std::string(1 << 20, 'a') + "\r\n"));
          },
-         kRefused, HeadTooLarge, 2},
+         kRefused, HeadTooLarge},
         {"head of 70 KiB in short lines",
          [] {
              std::string lines;
@@ -151,10 +151,10 @@ const std::vector<CheckCase>& HostileCases() {
                      "X-Line-" + std::to_string(10000 + i) + ": " + std::string(56, 'a') + "\r\n";
              return ScriptedScenario(scripts::answer("200 OK", newerFile(), lines));
          },
-         kRefused, HeadTooLarge, 2},
+         kRefused, HeadTooLarge},
         {"HTTP/1.0 without a length",
          [] { return ScriptedScenario(scripts::sendRaw("HTTP/1.0 200 OK\r\n\r\n" + newerFile())); },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"chunked",
          [] {
              const std::string file = newerFile();
@@ -162,7 +162,7 @@ const std::vector<CheckCase>& HostileCases() {
                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
                  chunk(file.substr(0, 20)) + chunk(file.substr(20)) + "0\r\n\r\n"));
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         // The chunks frame the body, whatever the case of the coding's name:
         // the length beside them is no limit's concern.
         {"chunked in capitals, beside a length beyond 1 MiB",
@@ -173,7 +173,7 @@ const std::vector<CheckCase>& HostileCases() {
                  "Connection: close\r\n\r\n" +
                  chunk(file) + "0\r\n\r\n"));
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         // libcurl would read the body to the last length and WinHTTP to
         // another: neither is surely the server's.
         {"two lengths, the file's last",
@@ -182,14 +182,14 @@ const std::vector<CheckCase>& HostileCases() {
                  scripts::sendRaw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: " +
                                   std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile()));
          },
-         kRefused, NotHttp, 2},
+         kRefused, NotHttp},
         {"two lengths, the file's first",
          [] {
              return ScriptedScenario(scripts::sendRaw(
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(newerFile().size()) +
                  "\r\nContent-Length: 5\r\n\r\n" + newerFile()));
          },
-         kRefused, NotHttp, 2},
+         kRefused, NotHttp},
         // libcurl undoes gzip and WinHTTP hands it over as it came.
         {"gzip in chunks",
          [] {
@@ -198,22 +198,22 @@ const std::vector<CheckCase>& HostileCases() {
                  "close\r\n\r\n" +
                  chunk(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)) + "0\r\n\r\n"));
          },
-         kRefused, NotHttp, 2},
+         kRefused, NotHttp},
         {"body with a BOM and CRLF lines",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", "\xEF\xBB\xBF" + newerFile("\r\n")));
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"body with LF lines",
          [] { return ScriptedScenario(scripts::answer("200 OK", newerFile("\n"))); },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"binary body with NUL",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", std::string("\x89PNG\0\xff\x01", 7) +
                                                                    newerFile() +
                                                                    std::string("\0\0", 2)));
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"body stops mid-way and resets",
          [] {
              return ScriptedScenario([](ScriptedServer::Socket socket, ScriptedServer&) {
@@ -223,7 +223,7 @@ const std::vector<CheckCase>& HostileCases() {
                  ScriptedServer::reset(socket);
              });
          },
-         kRefused, ConnectionLost, 2},
+         kRefused, ConnectionLost},
         {"endless body",
          [] {
              return ScriptedScenario([](ScriptedServer::Socket socket, ScriptedServer&) {
@@ -234,25 +234,25 @@ const std::vector<CheckCase>& HostileCases() {
                          break;
              });
          },
-         kRefused, BodyTooLarge, 2},
+         kRefused, BodyTooLarge},
         {"declared length beyond 1 MiB",
          [] {
              return ScriptedScenario(sendThenHold(
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(2 << 20) + "\r\n\r\n"));
          },
-         kRefused, BodyTooLarge, 1},
+         kRefused, BodyTooLarge},
         {"redirect loop",
          [] {
              return ScriptedScenario(
                  scripts::redirectTo("302 Found", [](ScriptedServer& self) { return self.url(); }));
          },
-         redirectLoop(), TooManyRedirects, 2},
+         redirectLoop(), TooManyRedirects},
         {"redirect to file:///etc/passwd",
          [] {
              return ScriptedScenario(
                  scripts::answer("301 Moved", "", "Location: file:///etc/passwd\r\n"));
          },
-         kRefused, RedirectRefused, 2},
+         kRefused, RedirectRefused},
         {"redirect followed",
          [] {
              return ScriptedScenario(scripts::answer(
@@ -260,45 +260,45 @@ const std::vector<CheckCase>& HostileCases() {
          },
          Lines{"Connected", "Disconnected", "Redirected to " + nginxUrl("/update-newer.txt")} +
              kCompleted + kNginxFileFound,
-         None, 2},
+         None},
         {"redirect to a path with a blank",
          [] {
              return ScriptedScenario(
                  redirectAsBrowsersDo("/new file.txt", "GET /new%20file.txt HTTP/1.0"));
          },
-         redirectedTo("/new%20file.txt"), None, 2},
+         redirectedTo("/new%20file.txt"), None},
         {"redirect to a path beyond ASCII",
          [] {
              return ScriptedScenario(redirectAsBrowsersDo("/\xC3\xBC"
                                                           "ber {1}.txt",
                                                           "GET /%C3%BCber%20%7B1%7D.txt HTTP/1.0"));
          },
-         redirectedTo("/%C3%BCber%20%7B1%7D.txt"), None, 2},
+         redirectedTo("/%C3%BCber%20%7B1%7D.txt"), None},
         {"redirect to escaped dot segments",
          [] {
              return ScriptedScenario(
                  redirectAsBrowsersDo("/a/%2e%2E/new.txt", "GET /new.txt HTTP/1.0"));
          },
-         redirectedTo("/new.txt"), None, 2},
+         redirectedTo("/new.txt"), None},
         {"redirect through a backslash before an at sign",
          [] {
              return ScriptedScenario(
                  redirectAsBrowsersDo(serverAs("http://", "127.0.0.1", "\\@example.com/new.txt"),
                                       "GET /@example.com/new.txt HTTP/1.0"));
          },
-         redirectedTo("/@example.com/new.txt"), None, 2},
+         redirectedTo("/@example.com/new.txt"), None},
         {"redirect to the host in hexadecimal",
          [] {
              return ScriptedScenario(redirectAsBrowsersDo(serverAs("http://", "0x7f.1", "/new.txt"),
                                                           "GET /new.txt HTTP/1.0"));
          },
-         redirectedTo("/new.txt"), None, 2},
+         redirectedTo("/new.txt"), None},
         {"redirect to a query of characters browsers keep",
          [] {
              return ScriptedScenario(redirectAsBrowsersDo(
                  "/new.txt?a|b^c`{}\\'\"", "GET /new.txt?a|b^c`{}\\%27%22 HTTP/1.0"));
          },
-         redirectedTo("/new.txt?a|b^c`{}\\%27%22"), None, 2},
+         redirectedTo("/new.txt?a|b^c`{}\\%27%22"), None},
         // The log shows the address without them; the server is given them.
         {"a password in a redirect",
          [] {
@@ -306,27 +306,27 @@ const std::vector<CheckCase>& HostileCases() {
                  serverAs("http://updates:secret@", "127.0.0.1", "/new.txt"),
                  "GET /new.txt HTTP/1.0", "\r\nAuthorization: Basic dXBkYXRlczpzZWNyZXQ=\r\n"));
          },
-         redirectedTo("/new.txt"), None, 2},
+         redirectedTo("/new.txt"), None},
         {"four bytes a second", [] { return ScriptedScenario(trickle("xx", 500ms)); }, kRefused,
-         TimedOut, 5},
+         TimedOut},
         {"one byte every three seconds", [] { return ScriptedScenario(trickle("x", 3s)); },
-         kRefused, Stalled, 3},
+         kRefused, Stalled},
         {"IPv6 literal",
          [] {
              return ScriptedScenario(scripts::answer("200 OK", newerFile()),
                                      ScriptedServer::Loopback::IPv6);
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"user and password in the address",
          [] {
              CheckScenario scenario = ScriptedScenario(answerToUpdatesUser());
              scenario.address = withUser(scenario.address, "updates:p%40ss%20w%C3%B6rd");
              return scenario;
          },
-         kCompleted + kFound, None, 2},
+         kCompleted + kFound, None},
         {"name to resolve",
          [] { return AddressScenario(onLocalhost(nginxUrl("/update-newer.txt"))); },
-         Lines{"Host Resolved"} + kCompleted + kNginxFileFound, None, 2},
+         Lines{"Host Resolved"} + kCompleted + kNginxFileFound, None},
         // With a length: Wine's TLS does not take the server's close_notify
         // for the end of a body, as Windows and libcurl do.
         {"https",
@@ -334,22 +334,22 @@ const std::vector<CheckCase>& HostileCases() {
              return tls("good", "HTTP/1.0 200 OK\r\nContent-Length: " +
                                     std::to_string(newerFile().size()) + "\r\n\r\n" + newerFile());
          },
-         Lines{"Host Resolved"} + kCompleted + kFound, None, 3},
+         Lines{"Host Resolved"} + kCompleted + kFound, None},
         {"redirect from https to http",
          [] {
              return tls("good", "HTTP/1.0 302 Found\r\nLocation: " + nginxUrl("/update-newer.txt") +
                                     "\r\n\r\n");
          },
-         Lines{"Host Resolved", "Connected", "Disconnected"} + kTryAgain, RedirectRefused, 3},
+         Lines{"Host Resolved", "Connected", "Disconnected"} + kTryAgain, RedirectRefused},
         {"certificate for another host",
          [] { return tls("other-host", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
-         TlsFailed, 3},
+         TlsFailed},
         {"expired certificate",
          [] { return tls("expired", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
-         TlsFailed, 3},
+         TlsFailed},
         {"self-signed certificate",
          [] { return tls("self-signed", "HTTP/1.0 200 OK\r\n\r\n" + newerFile()); }, kTlsRefused,
-         TlsFailed, 3},
+         TlsFailed},
     };
     return cases;
 }

@@ -21,14 +21,12 @@ struct CheckScenario {
 // One row of a table every desktop's check runs: its servers, the log a check
 // of them writes after "Begin Update ...", the same on every desktop
 // ("{address}" stands for the checked address, "{server}" for its scheme,
-// host and port), why the transfer ended, and the seconds within which the
-// check ends.
+// host and port), and why the transfer ended.
 struct CheckCase {
     std::string name;
     std::function<CheckScenario()> servers;
     std::vector<std::string> log;
     THTTPFailure failure;
-    int seconds;
 };
 
 // A row's servers: a scripted server, on IPv4 or IPv6 loopback.

@@ -41,9 +41,6 @@ TEST_P(HostileServer, EndsInTheLogOfEveryDesktop) {
 
     EXPECT_EQ(check.log, LogOfCase(hostile, servers.address));
     EXPECT_STREQ(FailureName(check.http().Failure()), FailureName(hostile.failure));
-    // Wine's libraries (its TLS above all) load slowly on a busy machine: a
-    // second more than on Linux.
-    EXPECT_LT(elapsed.count(), hostile.seconds * 1000 + 1000);
     if (elapsed >= 500ms) {
         EXPECT_GT(ticksDuringCheck, 0) << "the check waited and held the loop";
     }

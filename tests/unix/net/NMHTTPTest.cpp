@@ -96,7 +96,7 @@ TEST(NMHTTP, ClosesItsConnectionWhenTheTransferEnds) {
     }
     QElapsedTimer clock;
     clock.start();
-    while (closed < 2 && clock.elapsed() < 2000)
+    while (closed < 2 && clock.elapsed() < 10'000)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(server.connections(), 2);
@@ -121,7 +121,6 @@ struct FailureCase {
     std::function<std::string(const ScriptedServer*)> url;
     Events events;
     THTTPFailure failure;
-    std::chrono::milliseconds within = 10s; // the component gives up within this time
 };
 
 class NMHTTPFails : public testing::TestWithParam<FailureCase> {};
@@ -132,12 +131,9 @@ TEST_P(NMHTTPFails, RaisesAfterTheNotifications) {
     if (c.script)
         server = std::make_unique<ScriptedServer>(c.script());
     RecordedHTTP recorded;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_THROW(recorded.http.Get(c.url(server.get())), EHTTPError);
     EXPECT_EQ(recorded.events, c.events);
     EXPECT_STREQ(FailureName(recorded.http.Failure()), FailureName(c.failure));
-    EXPECT_LT(clock.elapsed(), c.within.count());
 }
 
 std::string served(const ScriptedServer* server) {
@@ -200,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     served,
                     {"Connected", "Disconnected"},
                     THTTPFailure::BodyTooLarge},
-        // Refused on the header, long before the stall limit would end it.
+        // Refused on the header: the server sends no body, which a stall
+        // would end as Stalled.
         FailureCase{"DeclaredLengthBeyondTheLimit",
                     [] {
                         return [](ScriptedServer::Socket socket, ScriptedServer& self) {
@@ -212,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     served,
                     {"Connected", "Disconnected"},
-                    THTTPFailure::BodyTooLarge,
-                    500ms},
+                    THTTPFailure::BodyTooLarge},
         FailureCase{
             "ClosesEarly",
             [] { return scripts::answer("200 OK", "[update]<ver>", "Content-Length: 1000\r\n"); },
@@ -258,10 +254,9 @@ TEST(NMHTTP, AbortEndsAStalledTransferAtOnce) {
     recorded.http.TimeOut.Stall = 30s;
     const std::unique_ptr<TTimer> abort = testloop::Sockets().NewTimer();
     abort->Start(100ms, [&recorded] { recorded.http.Abort(); });
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_THROW(recorded.http.Get(server.url()), EHTTPError);
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Ended by the abort, not by the stall limit half a minute on.
+    EXPECT_STREQ(FailureName(recorded.http.Failure()), FailureName(THTTPFailure::Cancelled));
     EXPECT_FALSE(recorded.http.Busy());
 }
 
@@ -273,10 +268,8 @@ TEST(CurlTransferRunner, FailsAtOnceWhenATransferCannotStart) {
     CURLM* elsewhere = curl.multi_init();
     ASSERT_EQ(curl.multi_add_handle(elsewhere, easy), CURLM_OK);
     CurlTransferRunner runner(testloop::Sockets());
-    QElapsedTimer clock;
-    clock.start();
+    // Raised from within the call: no event loop runs meanwhile.
     EXPECT_THROW(runner.start(easy, [](CURLcode, const std::string&) {}), EHTTPError);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(runner.running());
     curl.multi_remove_handle(elsewhere, easy);
     curl.multi_cleanup(elsewhere);

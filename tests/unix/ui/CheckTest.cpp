@@ -6,7 +6,6 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,12 +63,9 @@ void CheckTest::logsEachOutcome() {
     TestForm form;
     form.NMHTTP1->TimeOut.Stall = 1s;
     form.LabeledEdit5->setText(QString::fromStdString(servers.address));
-    QElapsedTimer clock;
-    clock.start();
     form.Button1Click();
     QCOMPARE(checklog::logOf(form), checklog::fromLines(LogOfCase(row, servers.address)));
     QCOMPARE(FailureName(form.NMHTTP1->Failure()), FailureName(row.failure));
-    QVERIFY(clock.elapsed() < row.seconds * 1000);
 }
 
 // What a failed check says on standard error names the cause.

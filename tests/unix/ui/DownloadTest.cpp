@@ -47,13 +47,6 @@ private:
     RowFolders& folders_;
 };
 
-// How long `action` takes.
-milliseconds timeOf(const std::function<void()>& action) {
-    const auto start = steady_clock::now();
-    action();
-    return duration_cast<milliseconds>(steady_clock::now() - start);
-}
-
 std::string sha256(const std::string& bytes) {
     TSha256 hash;
     hash.Update(bytes);
@@ -183,16 +176,17 @@ void DownloadTest::downloadsAsTheTableSays() {
         QTRY_VERIFY_WITH_TIMEOUT(form->DownloadProgress && form->DownloadProgress->value() > 0 &&
                                      (!hangs || folders.Latch().Holding()),
                                  5000);
-        // While the write hangs, the window answers at once.
-        const milliseconds took = timeOf([&] {
-            if (row.midway == DownloadCase::TMidway::Cancel)
-                QTest::mouseClick(form->DownloadProgress->findChild<QPushButton*>(),
-                                  Qt::LeftButton);
-            else
-                form->close();
-        });
+        // The window answers while the write hangs, which it does until the
+        // latch lets it go below: a window that waited for it would never
+        // answer.
+        if (row.midway == DownloadCase::TMidway::Cancel)
+            QTest::mouseClick(form->DownloadProgress->findChild<QPushButton*>(), Qt::LeftButton);
+        else
+            form->close();
         QVERIFY(!form->Downloading());
-        QVERIFY2(took < kAtOnce, qPrintable(QString("it took %1 ms").arg(took.count())));
+        if (hangs) {
+            QVERIFY(folders.Latch().Holding());
+        }
     }
     QTRY_VERIFY_WITH_TIMEOUT(!form->Downloading(), kDownloadEndsWithin.count());
     folders.Latch().Release();
@@ -200,7 +194,7 @@ void DownloadTest::downloadsAsTheTableSays() {
     const QString verified = QDir(downloads).filePath(QString::fromStdString(row.verified));
     QStringList expected;
     for (const std::string& line :
-         LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address))
+         LogOfCase({row.name, {}, row.log, THTTPFailure::None}, servers.address))
         expected << QString::fromStdString(line).replace("{file}", verified);
     expected.removeFirst(); // "Begin Update ...", which the table's download rows do not hold
     QCOMPARE(checklog::logOf(*form).mid(checked.size()), expected);
@@ -225,7 +219,7 @@ void DownloadTest::downloadsAsTheTableSays() {
         QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromStdString(row.editedField))});
         break;
     }
-    QVERIFY2(timeOf([&form] { form.reset(); }) < kAtOnce, "the window went at once");
+    form.reset();
 }
 
 // The file system itself says the disk is full, half-way through.

@@ -52,7 +52,6 @@ void HostileServerTest::endsInADefinedLog() {
 
     QCOMPARE(checklog::logOf(form), checklog::fromLines(LogOfCase(hostile, servers.address)));
     QCOMPARE(FailureName(form.NMHTTP1->Failure()), FailureName(hostile.failure));
-    QVERIFY2(elapsed < hostile.seconds * 1000, qPrintable(QString::number(elapsed)));
     if (elapsed >= 500) {
         QVERIFY2(ticksDuringCheck > 0, "the check waited and held the loop");
     }

@@ -82,13 +82,6 @@ const RowFolders::Links kUnixLinks{
                      "mv '" + from.filename().string() + "' '" + to.filename().string() + "'");
     }};
 
-// How long `action` takes.
-milliseconds timeOf(const std::function<void()>& action) {
-    const auto start = steady_clock::now();
-    action();
-    return duration_cast<milliseconds>(steady_clock::now() - start);
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -201,15 +194,17 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
                        (!hangs || folders.Latch().Holding());
             },
             5s));
-        // While the write hangs, the window answers at once.
-        const milliseconds took = timeOf([&] {
-            if (row.midway == DownloadCase::TMidway::Cancel)
-                SendMessageW(GetDlgItem(form.DownloadProgress, IDCANCEL), BM_CLICK, 0, 0);
-            else
-                SendMessageW(form.Handle, WM_CLOSE, 0, 0);
-        });
+        // The window answers while the write hangs, which it does until the
+        // latch lets it go below: a window that waited for it would never
+        // answer.
+        if (row.midway == DownloadCase::TMidway::Cancel)
+            SendMessageW(GetDlgItem(form.DownloadProgress, IDCANCEL), BM_CLICK, 0, 0);
+        else
+            SendMessageW(form.Handle, WM_CLOSE, 0, 0);
         EXPECT_FALSE(form.Downloading());
-        EXPECT_LT(took, kAtOnce);
+        if (hangs) {
+            EXPECT_TRUE(folders.Latch().Holding());
+        }
     }
     ASSERT_TRUE(PumpUntil(
         form, [&form] { return !form.Downloading(); }, kDownloadEndsWithin));
@@ -218,7 +213,7 @@ TEST_P(VerifiedDownload, DoesAsTheTableSays) {
     const std::string verified = NameOf(PathOf(folders.Downloads(), row.verified));
     std::vector<std::string> expected;
     for (std::string line :
-         LogOfCase({row.name, {}, row.log, THTTPFailure::None, 0}, servers.address)) {
+         LogOfCase({row.name, {}, row.log, THTTPFailure::None}, servers.address)) {
         if (const auto at = line.find("{file}"); at != std::string::npos)
             line.replace(at, 6, verified);
         expected.push_back(line);

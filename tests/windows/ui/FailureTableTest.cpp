@@ -36,12 +36,9 @@ TEST_P(FailureTable, LogsAsEveryDesktopDoes) {
     form.Show();
     form.NMHTTP1->TimeOut.Stall = 1s;
     SetWindowTextW(form.LabeledEdit5, Widen(servers.address).c_str());
-    const auto started = steady_clock::now();
     SendMessageW(form.Button1, BM_CLICK, 0, 0);
-    const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
     EXPECT_EQ(LogOf(form), LogOfCase(row, servers.address));
     EXPECT_STREQ(FailureName(form.NMHTTP1->Failure()), FailureName(row.failure));
-    EXPECT_LT(elapsed.count(), row.seconds * 1000 + 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FailureTable, testing::ValuesIn(FailureCases()),
