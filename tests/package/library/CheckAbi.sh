@@ -3,11 +3,11 @@
 # LIBRARY, a build with debug information, with the baseline kept for its
 # SONAME in BASELINES (libupdatechecker.so.0.abi for libupdatechecker.so.0),
 # counting only the types that the public header HEADER declares. A host
-# built against the baseline must still run: a function added, or a field
-# added at the end of a struct (BASELINES/compatible.abignore), passes; a
-# function removed or changed, a field removed, moved or retyped fails, until
-# the SONAME moves and a baseline is made for the new one. With --write, makes
-# or refreshes the baseline of LIBRARY's SONAME instead.
+# built against the baseline must still run: a function added passes, and so
+# does a struct that grows by fields after its old end, as the header allows;
+# a function removed or changed, a field removed, moved or retyped fails,
+# until the SONAME moves and a baseline is made for the new one. With
+# --write, makes or refreshes the baseline of LIBRARY's SONAME instead.
 set -euo pipefail
 library=$1
 header=$2
@@ -39,12 +39,46 @@ fi
 
 [[ -f $baseline ]] || fail "no baseline for $soname: a new SONAME needs its own, made with
   cmake --build <build folder> --target abi_baseline"
-# Any status but 0 fails: abidiff gives 4 for a change it still reports once
-# the additions and the compatible changes are left out, 8 more for a removed
-# function, and 1 or 2 for an error of its own.
-if report=$(abidiff --exported-interfaces-only --no-added-syms \
-    --suppressions "$baselines/compatible.abignore" --headers-dir2 "$public" "$baseline" "$library" 2>&1); then
-    echo "The ABI of $soname keeps every promise of $baseline"
+# abidiff gives 0 for no change, 4 for a change, 8 more for a removed function,
+# and 1 or 2 for an error of its own.
+status=0
+report=$(abidiff --exported-interfaces-only --no-added-syms --headers-dir2 "$public" \
+    "$baseline" "$library" 2>&1) || status=$?
+if ((status == 0)); then
+    echo "The ABI of $soname is that of $baseline, or adds to it"
+    exit 0
+fi
+# A change passes when each line of its report is a step towards a struct
+# that grew, or a field added at or after the struct's old end. Anything
+# else, a line this does not know among them, fails. (abigail's own
+# suppression of fields added at the end also passes a field retyped or
+# moved without a field removed.)
+if ((status == 4)) && awk '
+    function other() { exit 1 }
+    { line = $0; sub(/^ +/, "", line) }
+    line == "" { next }
+    line ~ /^Functions changes summary: 0 Removed, [0-9]+ Changed( \([0-9]+ filtered out\))?, 0 Added functions?$/ { next }
+    line ~ /^Variables changes summary: 0 Removed, 0 Changed, 0 Added variables?$/ { next }
+    line ~ /^[0-9]+ functions? with some indirect sub-type changes?:$/ { next }
+    line ~ /^\[C\] .function .*has some indirect sub-type changes:$/ { next }
+    line ~ /^parameter [0-9]+ of type .* has sub-type changes:$/ { next }
+    line ~ /^return type changed:$/ { next }
+    line ~ /^in (pointed to|unqualified underlying) type .*:$/ { next }
+    line ~ /^underlying type .* changed:$/ { old = -1; next }
+    line ~ /^type size changed from [0-9]+ to [0-9]+ \(in bits\)$/ {
+        split(line, word, " ")
+        old = word[5] + 0
+        if (word[7] + 0 <= old) other()
+        next
+    }
+    line ~ /^[0-9]+ data member insertions?:$/ { next }
+    line ~ /^.*, at offset [0-9]+ \(in bits\)( at [^ ]+)?$/ {
+        match(line, /at offset [0-9]+/)
+        if (old < 0 || substr(line, RSTART + 10, RLENGTH - 10) + 0 < old) other()
+        next
+    }
+    { other() }' <<<"$report"; then
+    echo "The ABI of $soname keeps every promise of $baseline: its structs grow at their end"
     exit 0
 fi
 echo "$report" >&2
