@@ -57,7 +57,7 @@ if ((status == 4)) && awk '
     function other() { exit 1 }
     { line = $0; sub(/^ +/, "", line) }
     line == "" { next }
-    line ~ /^Functions changes summary: 0 Removed, [0-9]+ Changed( \([0-9]+ filtered out\))?, 0 Added functions?$/ { next }
+    line ~ /^Functions changes summary: 0 Removed, [0-9]+ Changed( \([0-9]+ filtered out\))?, 0 Added( \([0-9]+ filtered out\))? functions?$/ { next }
     line ~ /^Variables changes summary: 0 Removed, 0 Changed, 0 Added variables?$/ { next }
     line ~ /^[0-9]+ functions? with some indirect sub-type changes?:$/ { next }
     line ~ /^\[C\] .function .*has some indirect sub-type changes:$/ { next }

@@ -38,6 +38,7 @@ cases=(
     "a function added||-DFIXTURE_ADDED|pass"
     "a field added at the end of uc_release|s/^} uc_release;/    int fixture_field;\n&/||pass"
     "a field added at the end of uc_config|s/^} uc_config;/    int fixture_field;\n&/||pass"
+    "a function added and a field at the end|s/^} uc_release;/    int fixture_field;\n&/|-DFIXTURE_ADDED|pass"
     "a function removed||-DFIXTURE_DROPPED|fail"
     "a field removed from uc_release|/^    const char\* notes; /d||fail"
     "a field added before the end of uc_release|s/^    const char\* notes; /    int fixture_field;\n&/||fail"
