@@ -1,8 +1,8 @@
 # Authenticode, so that Windows and virus scanners know whose the Windows files
 # are. Given a publisher's certificate and key, cpack signs every program it
-# packs (the program and the publisher's tool, after stripping), the
-# uninstaller the installer carries and the installer itself, with
-# osslsigncode and SHA-256 (cmake/SignWindowsFiles.cmake, run by
+# packs (the program, the publisher's tool and the library's DLL, after
+# stripping), the uninstaller the installer carries and the installer itself,
+# with osslsigncode and SHA-256 (cmake/SignWindowsFiles.cmake, run by
 # cmake/StageWindowsFiles.cmake and by NSIS). Without them nothing
 # is signed. Signing happens as cpack packs, so a build signs without
 # recompiling, and `cpack -D CPACK_UPDATE_CHECKER_SIGNING_CERT=...` signs too.

@@ -1,12 +1,13 @@
 # What cpack does to the files it has staged for the Windows installer and zip,
 # before it packs them (CPACK_PRE_BUILD_SCRIPTS): with the publisher's
-# certificate, it signs each program, stripped as it is shipped; then it gives
-# every file and folder the time SOURCE_DATE_EPOCH, the commit's, which the zip
-# keeps, so that two builds of one commit pack the same.
+# certificate, it signs each program and DLL, stripped as it is shipped; then
+# it gives every file and folder the time SOURCE_DATE_EPOCH, the commit's,
+# which the zip keeps, so that two builds of one commit pack the same.
 include("${CMAKE_CURRENT_LIST_DIR}/SignWindowsFiles.cmake")
 
 if(CPACK_UPDATE_CHECKER_SIGNING_CERT)
-    file(GLOB_RECURSE programs "${CPACK_TEMPORARY_DIRECTORY}/*.exe")
+    file(GLOB_RECURSE programs "${CPACK_TEMPORARY_DIRECTORY}/*.exe"
+        "${CPACK_TEMPORARY_DIRECTORY}/*.dll")
     foreach(program IN LISTS programs)
         sign_windows_file("${program}")
     endforeach()

@@ -2,7 +2,11 @@
 # <name>-<version>-win64.exe (NSIS) and <name>-<version>-win64.zip of what
 # `cmake --install` lays out: the program and its licence, and in the zip,
 # which publishers take, not in the installer, which users run, the
-# publisher's tool, unless the brand leaves it out (UPDATE_CHECKER_PUBLISHER_TOOL).
+# publisher's tool, unless the brand leaves it out (UPDATE_CHECKER_PUBLISHER_TOOL),
+# and the library for the publisher's own programs: in library/, the DLL, its
+# MinGW import library, its .def file (for other compilers' import
+# libraries), the header, and in library/example/ a console host that builds
+# against them (windows/library/CMakeLists.txt, beside the DLL's target).
 install(TARGETS program RUNTIME DESTINATION .)
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 if(UPDATE_CHECKER_PUBLISHER_TOOL)

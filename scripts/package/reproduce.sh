@@ -6,8 +6,8 @@
 # another time zone, 26 hours away, and under another locale, which sorts and
 # writes dates and numbers otherwise. Then it compares what a release
 # publishes: the Debian packages, the Linux programs, and the Windows program,
-# publisher's tool, installer and zip. On a difference it names the file and
-# shows diffoscope's report. Only what is committed is built.
+# publisher's tool, library, installer and zip. On a difference it names the
+# file and shows diffoscope's report. Only what is committed is built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/build/install-deps.sh reproduce
@@ -50,13 +50,13 @@ published() { # folder: the files a release publishes, by their path in the fold
     (cd "$1" && find build-release -maxdepth 1 -name '*.deb' &&
         find build-release/app build-release/publish-tool -maxdepth 1 -type f -perm -u+x &&
         find build-release/lib -name '*.so' &&
-        find build-windows-release/app -maxdepth 1 -name '*.exe' &&
+        find build-windows-release/app -maxdepth 1 -name '*.exe' -o -name '*.dll' &&
         find build-windows-release -maxdepth 1 -name '*-win64.*') | sort
 }
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
     { diff <(published "$one") <(published "$two") >&2; echo "scripts/package/reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 11)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
+((${#files[@]} == 12)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/package/windows.sh BUILD_DIR [CMAKE-ARGUMENTS...]
 # Installs what is missing and cross-builds the Windows program in release
-# mode into BUILD_DIR with MinGW-w64: the program and the publisher's tool in
-# app/ and publish/, the installer and the portable zip beside them, the same
+# mode into BUILD_DIR with MinGW-w64: the program, the publisher's tool and
+# the library's DLL in app/, the installer and the portable zip (which
+# carries the library for publishers' programs) beside them, the same
 # bytes from the same commit wherever and whenever they are built. libsodium
 # is built for Windows from Debian's own source package once, and kept in
 # BUILD_DIR/libraries. Arguments go to CMake, for example the Authenticode

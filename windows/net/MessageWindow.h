@@ -25,6 +25,10 @@ public:
     // thread; false when Windows refuses, and `posted` is freed.
     static bool Post(HWND window, UINT_PTR target, std::unique_ptr<TPosted> posted);
 
+    // Destroys the calling thread's window and forgets its targets, as a
+    // thread that ends before the program does must, last.
+    static void EndThread();
+
 protected:
     // The window of the calling thread, which is the target's, made at the
     // first call; raises EHTTPError when Windows cannot make one.

@@ -48,6 +48,12 @@ std::wstring SettingsRegistry::DefaultSettingsKey() {
     return L"Software\\" + Widen(BuildSettings::kAuthor) + L"\\" + Widen(BuildSettings::kTitle);
 }
 
+std::wstring SettingsRegistry::SettingsKeyOf(const std::string& programName) {
+    if (programName == BuildSettings::kName)
+        return DefaultSettingsKey();
+    return L"Software\\" + Widen(programName);
+}
+
 bool SettingsRegistry::AutomaticChecks() const {
     DWORD on = 0;
     DWORD size = sizeof on;

@@ -26,6 +26,11 @@ public:
 
     // The key this build keeps the user's settings under.
     static std::wstring DefaultSettingsKey();
+    // The key the program named `programName` (UTF-8) keeps them under, as a
+    // host of the library names itself: this build's own for its own name,
+    // and HKEY_CURRENT_USER\Software\<programName> for any other, where a
+    // Windows program keeps its settings.
+    static std::wstring SettingsKeyOf(const std::string& programName);
 
 private:
     // Says on standard error what is wrong with a value, once.

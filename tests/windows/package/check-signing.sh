@@ -3,11 +3,11 @@
 # Packs the Windows build in BUILD_DIR twice, signed with a throwaway
 # certificate authority's code-signing certificate (made here with openssl,
 # its key behind a passphrase) and unsigned, then checks with osslsigncode and
-# that authority that each program in the zip and the installer verify, and
-# that none does once one byte of it has changed; that the installer, installed
-# silently in Wine's prefix PREFIX, installs signed programs and a signed
-# uninstaller; and that each signed program, its signature taken off, is the
-# unsigned one (scripts/package/compare-signed.sh).
+# that authority that each program and DLL in the zip and the installer
+# verify, and that none does once one byte of it has changed; that the
+# installer, installed silently in Wine's prefix PREFIX, installs signed
+# programs and a signed uninstaller; and that each signed program, its
+# signature taken off, is the unsigned one (scripts/package/compare-signed.sh).
 set -euo pipefail
 build=$1 prefix=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,8 +67,9 @@ signed_and_whole() { # file what
 
 installer=$(find "$scratch/signed" -maxdepth 1 -name '*-win64.exe')
 signed_and_whole "$installer" "the installer"
-mapfile -t programs < <(cd "$scratch/signed/zip" && find . -name '*.exe' | sort)
-((${#programs[@]} == 2)) || fail "the zip holds ${programs[*]}, not the program and the publisher's tool"
+mapfile -t programs < <(cd "$scratch/signed/zip" && find . -name '*.exe' -o -name '*.dll' | sort)
+((${#programs[@]} == 3)) ||
+    fail "the zip holds ${programs[*]}, not the program, the publisher's tool and the library"
 for program in "${programs[@]}"; do
     signed_and_whole "$scratch/signed/zip/$program" "$program in the zip"
     "$scripts/package/compare-signed.sh" "$scratch/signed/zip/$program" "$scratch/unsigned/zip/$program"
