@@ -18,12 +18,12 @@ fail() {
 }
 
 shopt -s nullglob
-library=("$folder"/libupdatechecker[0-9]*_*.deb)
-development=("$folder"/libupdatechecker-dev_*.deb)
-program=("$folder"/"$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$folder/CMakeCache.txt")"_*.deb)
-((${#library[@]} == 1 && ${#development[@]} == 1 && ${#program[@]} == 1)) ||
+libraries=("$folder"/libupdatechecker[0-9]*_*.deb)
+developments=("$folder"/libupdatechecker-dev_*.deb)
+programs=("$folder"/"$(sed -n 's/^UPDATE_CHECKER_NAME:STRING=//p' "$folder/CMakeCache.txt")"_*.deb)
+((${#libraries[@]} == 1 && ${#developments[@]} == 1 && ${#programs[@]} == 1)) ||
     fail "$folder does not hold one package each of the library, its -dev and the program"
-library=${library[0]} development=${development[0]} program=${program[0]}
+library=${libraries[0]} development=${developments[0]} program=${programs[0]}
 
 if ! report=$(lintian --fail-on error,warning --tag-display-limit 0 "$library" "$development" 2>&1); then
     echo "$report" >&2

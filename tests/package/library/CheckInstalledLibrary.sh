@@ -33,6 +33,7 @@ run() {
 export PKG_CONFIG_PATH=$libraries/pkgconfig
 export PKG_CONFIG_SYSROOT_DIR=$root
 found=$(pkg-config --cflags --libs updatechecker) || fail "pkg-config finds no updatechecker"
+pkg_config=()
 eval "pkg_config=($found)"
 [[ $(pkg-config --modversion updatechecker) == "$version" ]] ||
     fail "updatechecker.pc gives the version $(pkg-config --modversion updatechecker), not $version"
