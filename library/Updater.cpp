@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -19,8 +20,14 @@ std::atomic<std::uint64_t> lastSerial{0};
 
 TUpdater::TUpdater(TUpdaterConfig config) : config_(std::move(config)), serial_(++lastSerial) {
     thread_ = std::thread([this] { threadMain(); });
-    std::unique_lock lock(mutex_);
-    started_.wait(lock, [this] { return loop_ != nullptr; });
+    {
+        std::unique_lock lock(mutex_);
+        started_.wait(lock, [this] { return loop_ != nullptr || !loopFailure_.empty(); });
+    }
+    if (!loop_) {
+        thread_.join();
+        throw std::runtime_error("the updater's thread could not start its loop: " + loopFailure_);
+    }
     const std::lock_guard live(liveMutex);
     LiveUpdaters().insert(this);
 }
@@ -42,13 +49,22 @@ TUpdater::~TUpdater() {
 }
 
 void TUpdater::threadMain() {
-    std::unique_ptr<TUpdaterLoop> loop = UpdaterDesktop::NewLoop();
+    std::unique_ptr<TUpdaterLoop> loop;
+    try {
+        loop = UpdaterDesktop::NewLoop();
+    } catch (const std::exception& error) {
+        const std::lock_guard lock(mutex_);
+        loopFailure_ = error.what()[0] ? error.what() : "no reason given";
+    }
     {
         const std::lock_guard lock(mutex_);
         loop_ = loop.get();
+        if (!loop && loopFailure_.empty())
+            loopFailure_ = "no reason given";
     }
     started_.notify_all();
-    loop->Run();
+    if (loop)
+        loop->Run();
 }
 
 bool TUpdater::OnOwnThread() const {

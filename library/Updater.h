@@ -18,6 +18,8 @@
 // one after another.
 class TUpdater {
 public:
+    // Raises std::runtime_error when the desktop cannot give the thread its
+    // loop.
     explicit TUpdater(TUpdaterConfig config);
     // Cancels what runs and what is queued, and ends the thread: no job and
     // no callback runs once it returns.
@@ -65,6 +67,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable started_;
     TUpdaterLoop* loop_ = nullptr;
+    std::string loopFailure_;
     std::deque<TJob> queue_;
     bool running_ = false;
     bool ending_ = false;

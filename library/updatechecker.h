@@ -124,8 +124,9 @@ typedef struct uc_release {
     const char* failure;          /* why the check failed, one line; "" when it did not */
 } uc_release;
 
-/* Makes an updater for the program `config` describes. UC_OK and *updater set,
- * or UC_BAD_ARGUMENT and *updater NULL (when updater is not NULL). */
+/* Makes an updater for the program `config` describes. UC_OK and *updater set;
+ * or UC_BAD_ARGUMENT, or UC_FAILED when the system cannot give the updater its
+ * thread, with *updater NULL (when updater is not NULL). */
 UC_API int UC_CALL uc_create(const uc_config* config, uc_updater** updater);
 /* Cancels what runs, waits for it, and frees the updater. NULL: nothing. */
 UC_API void UC_CALL uc_destroy(uc_updater* updater);
