@@ -45,18 +45,14 @@ std::string TUpdateCheck::AboutText() {
            "\nURL    : " + BuildSettings::kWebAddress;
 }
 
-std::string TUpdateCheck::WindowTitle() {
-    return std::string(BuildSettings::kTitle) + " - " + BuildSettings::kSiteName;
-}
-
-void TUpdateCheck::FormCreate(const TFileVersion& localVersion, TDateTime localDate) {
-    SectionName = BuildSettings::kSectionName;
-    LocalVersion = localVersion;
+void TUpdateCheck::FormCreate(const TCheckedProgram& program, TDateTime localDate) {
+    title_ = program.Title;
+    SectionName = program.Section;
+    LocalVersion = program.Version;
     LocalDate = localDate;
-    InfoFileURL = std::string(BuildSettings::kInfoFileUrl).substr(0, TUpdateInfo::kMaxUrlLength);
-    // The build checked each key when it was configured.
-    PublisherKeys = ParsePublicKeys(BuildSettings::kPublicKeys).value();
-    SignatureMaxAgeDays = BuildSettings::kSignatureMaxAgeDays;
+    InfoFileURL = program.InfoFileUrl.substr(0, TUpdateInfo::kMaxUrlLength);
+    PublisherKeys = program.PublicKeys;
+    SignatureMaxAgeDays = program.SignatureMaxAgeDays;
 }
 
 void TUpdateCheck::FormShow() {

@@ -3,6 +3,7 @@
 #include "check/BuiltInCheck.h"
 #include "check/CheckOutcome.h"
 #include "check/CheckParts.h"
+#include "check/CheckedProgram.h"
 #include "check/Download.h"
 #include "check/HashAuthority.h"
 #include "check/NMHTTP.h"
@@ -50,10 +51,10 @@ public:
     // and its size is the publisher's.
     THTTPTransfer::TLimits DownloadTimeOut;
 
-    // The state every check starts with: this program's section, its own
-    // version and when its executable was written, the built-in address of the
+    // The state every check starts with: the program's title, section and
+    // version, when the running executable was written, the address of the
     // update-information file, and the publisher's keys and age limit.
-    void FormCreate(const TFileVersion& localVersion, TDateTime localDate);
+    void FormCreate(const TCheckedProgram& program, TDateTime localDate);
     // Fills the fields a window starts with (TReleaseView::ShowProgram).
     void FormShow();
     // The window is closing: a check waiting for its transfer ends now, so does
@@ -100,8 +101,8 @@ public:
 
     // The about box's three lines, separated by line breaks.
     static std::string AboutText();
-    // The window's title.
-    static std::string WindowTitle();
+    // The window's title: the program's.
+    const std::string& WindowTitle() const { return title_; }
 
 private:
     void NMHTTP1HostResolved();
@@ -122,6 +123,7 @@ private:
     // refused, or the section it lacks.
     std::string WhyNothingFound(const std::optional<TVerifiedFile>& verified) const;
 
+    std::string title_;
     TCheckLog& log_;
     const TDateSource& dates_;
     TAcceptedSignatures& signatures_;

@@ -1,6 +1,7 @@
 #include "library/LibraryCheck.h"
 
 #include "check/UpdateCheck.h"
+#include "library/HostProgram.h"
 #include "library/LibraryParts.h"
 
 namespace {
@@ -16,11 +17,8 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop,
                         .NewTimer = loop.TimerMaker(),
                         .NewWake = loop.WakeMaker()});
     const TUpdaterConfig& config = updater.Config();
-    check.SectionName = config.Section;
-    check.LocalVersion = config.Version;
-    check.InfoFileURL = config.InfoUrl;
-    check.PublisherKeys = config.PublicKeys;
-    check.SignatureMaxAgeDays = config.SignatureMaxAgeDays;
+    // A host gives no executable whose date the window would show.
+    check.FormCreate(HostProgram(config), 0);
     config.ApplyLimits(check.NMHTTP1->TimeOut, true);
     bool cancelled = false;
     const TRunningCancel cancel(updater, [&] {

@@ -20,7 +20,7 @@ ConsoleCheck::ConsoleCheck(std::FILE* output, std::FILE* errors, const TEngineMa
                                                      .NewEngine = newEngine,
                                                      .NewTimer = &EventLoopTimer::New,
                                                      .NewWake = &EventLoopWake::New}) {
-    UpdateCheck.FormCreate(GetFileVersion(kRunningProgram),
+    UpdateCheck.FormCreate(BuiltInProgram(GetFileVersion(kRunningProgram)),
                            ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }
 

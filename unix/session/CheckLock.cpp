@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CheckLock::CheckLock() : CheckLock(ConfigFolder::ConfigHome() + "/" + BuildSettings::kName) {}
+CheckLock::CheckLock() : CheckLock(ConfigFolder::ProgramFolder(BuildSettings::kName)) {}
 
 CheckLock::CheckLock(std::string folder) : path_(std::move(folder) + "/" + kFileName) {}
 

@@ -153,6 +153,10 @@ std::string ConfigFolder::ConfigHome() {
     return std::string(user && user->pw_dir ? user->pw_dir : "") + "/.config";
 }
 
+std::string ConfigFolder::ProgramFolder(const std::string& name) {
+    return ConfigHome() + "/" + name;
+}
+
 ConfigFolder::ConfigFolder(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> ConfigFolder::read(const std::string& name, std::size_t limit) const {

@@ -15,6 +15,9 @@ class ConfigFolder {
 public:
     // $XDG_CONFIG_HOME, or ~/.config where that is unset, empty or relative.
     static std::string ConfigHome();
+    // The folder of the program named `name` in ConfigHome, where its settings
+    // and its record of signatures live.
+    static std::string ProgramFolder(const std::string& name);
 
     explicit ConfigFolder(std::string path);
 

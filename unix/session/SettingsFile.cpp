@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-SettingsFile::SettingsFile()
-    : SettingsFile(ConfigFolder::ConfigHome() + "/" + BuildSettings::kName) {}
+SettingsFile::SettingsFile() : SettingsFile(ConfigFolder::ProgramFolder(BuildSettings::kName)) {}
 
 SettingsFile::SettingsFile(std::string folder) : folder_(std::move(folder)) {}
 

@@ -24,7 +24,7 @@ void SignatureHistory::ToStandardError(const std::string& line) {
 }
 
 SignatureHistory SignatureHistory::OfProgram(const std::string& programName, Warn warn) {
-    return SignatureHistory(ConfigFolder::ConfigHome() + "/" + programName + "/signatures.conf",
+    return SignatureHistory(ConfigFolder::ProgramFolder(programName) + "/signatures.conf",
                             std::move(warn));
 }
 

@@ -38,10 +38,11 @@ void showText(QLineEdit* field, const QString& text) {
 
 } // namespace
 
-TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint),
+TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine, const TWindowProgram& program,
+               QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       TUpdateCheck({.Log = *this,
                     .Dates = *this,
                     .Signatures = *this,
@@ -52,12 +53,13 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
                     .Release = this,
                     .Download = this}),
       ui_(std::make_unique<Ui::TForm1>()), openUrl_(std::move(openUrl)),
-      autostart_(RunningProgramPath()), consent_(settings_, autostart_) {
+      signatures_(SignatureHistory::OfProgram(program.Name, &QtWarning)),
+      settings_(ConfigFolder::ProgramFolder(program.Name)), autostart_(RunningProgramPath()),
+      consent_(settings_, autostart_), automaticChecksBox_(program.AutomaticChecksBox) {
     // Before the controls exist, so that each inherits it.
     setFont(FormFont());
     ui_->setupUi(this);
     setFixedSize(484, 331);
-    setWindowTitle(QString::fromStdString(WindowTitle()));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -83,8 +85,10 @@ TForm1::TForm1(UrlOpener openUrl, const TEngineMaker& newEngine)
     // Alt+N, or assistive technology's toggle, which Qt makes without a click.
     // The program's own changes of the box hold its signals back.
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    CheckBox1->setVisible(automaticChecksBox_);
 
-    FormCreate();
+    FormCreate(program.Program);
+    setWindowTitle(QString::fromStdString(WindowTitle()));
 }
 
 TForm1::~TForm1() {
@@ -99,14 +103,14 @@ std::unique_ptr<THTTPEngine> TForm1::DesktopEngine() {
     return std::make_unique<CurlEngine>(EventLoopSockets());
 }
 
-void TForm1::FormCreate() {
-    TUpdateCheck::FormCreate(GetFileVersion(kRunningProgram),
-                             ToDateTime(QFileInfo(kRunningProgram).lastModified()));
+void TForm1::FormCreate(const TCheckedProgram& program) {
+    TUpdateCheck::FormCreate(program, ToDateTime(QFileInfo(kRunningProgram).lastModified()));
 }
 
 void TForm1::FormShow() {
     TUpdateCheck::FormShow();
-    showConsent(consent_.Given());
+    if (automaticChecksBox_)
+        showConsent(consent_.Given());
 }
 
 void TForm1::ShowProgram(const std::string& version, const std::string& date,

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "background/Consent.h"
-#include "check/BuildSettings.h"
 #include "check/UpdateCheck.h"
 #include "unix/net/EventLoopWait.h"
 #include "unix/session/AutostartEntryFile.h"
 #include "unix/session/SettingsFile.h"
 #include "unix/session/SignatureHistory.h"
 #include "unix/ui/QtWarning.h"
+#include "unix/ui/WindowProgram.h"
 
 #include <QDialog>
 #include <QUrl>
@@ -27,7 +27,8 @@ class QToolButton;
 
 // The program's one window: its own version and date, the address of the
 // update-information file, the newest release found, and the log of a check.
-// It is the update check's log and views, and the check runs in it.
+// It is the update check's log and views, and the check runs in it. A host's
+// program shows the same window for itself (TWindowProgram), over its own.
 class TForm1 : public QDialog,
                protected TCheckLog,
                protected TDateSource,
@@ -42,9 +43,11 @@ public:
     // Hands an address to the desktop; tests put their own in its place.
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    // The HTTP engines are libcurl's; tests give ones that trust their own authority.
+    // The HTTP engines are libcurl's; tests give ones that trust their own
+    // authority. A window with a parent is a top-level window over it.
     explicit TForm1(UrlOpener openUrl = DesktopOpener(),
-                    const TEngineMaker& newEngine = DesktopEngine);
+                    const TEngineMaker& newEngine = DesktopEngine,
+                    const TWindowProgram& program = OwnWindowProgram(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     static UrlOpener DesktopOpener();
@@ -103,17 +106,18 @@ protected:
     void StopWaiting() override;
 
 private:
-    void FormCreate();
+    void FormCreate(const TCheckedProgram& program);
     void FormShow();
     // Shows on the box whether the program checks automatically.
     void showConsent(bool given);
 
     std::unique_ptr<Ui::TForm1> ui_;
     UrlOpener openUrl_;
-    SignatureHistory signatures_ = SignatureHistory::OfProgram(BuildSettings::kName, &QtWarning);
+    SignatureHistory signatures_;
     SettingsFile settings_;
     AutostartEntryFile autostart_;
     TConsent consent_;
+    const bool automaticChecksBox_;
     EventLoopWait wait_;
     bool checkHadFocus_ = false;
 };

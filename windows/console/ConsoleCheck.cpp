@@ -25,7 +25,8 @@ ConsoleCheck::ConsoleCheck(const std::wstring& settingsKey)
                    .NewTimer = &WindowTimer::New,
                    .NewWake = &WindowWake::New}) {
     const std::wstring executable = ProgramFile();
-    UpdateCheck.FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
+    UpdateCheck.FormCreate(BuiltInProgram(GetFileVersion(Narrow(executable))),
+                           LastWritten(executable));
 }
 
 ConsoleCheck::~ConsoleCheck() {

@@ -4,6 +4,7 @@
 #include "windows/FailureReport.h"
 #include "windows/ProgramFile.h"
 #include "windows/Text.h"
+#include "windows/ThisModule.h"
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
 #include "windows/net/WindowWake.h"
@@ -24,7 +25,7 @@ constexpr UINT kAddHint = WM_APP + 1;
 
 } // namespace
 
-TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
+TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys, TWindowProgram program, HWND owner)
     : TUpdateCheck({.Log = *this,
                     .Dates = *this,
                     .Signatures = *this,
@@ -34,7 +35,7 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
                     .NewWake = &WindowWake::New,
                     .Release = this,
                     .Download = this}),
-      openUrl_(std::move(openUrl)),
+      program_(std::move(program)), owner_(owner), openUrl_(std::move(openUrl)),
       signatures_(SignatureKeyUnder(keys.Settings),
                   [this](HANDLE lock, DWORD milliseconds) {
                       return wait_.WaitForObject(lock, std::chrono::milliseconds(milliseconds));
@@ -44,7 +45,7 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                              ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FORM1), nullptr, &dialogProc,
+    CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM1), owner_, &dialogProc,
                        reinterpret_cast<LPARAM>(this));
     if (!Handle)
         throw std::runtime_error("the window cannot be made: error " +
@@ -53,6 +54,7 @@ TForm1::TForm1(UrlOpener openUrl, TRegistryKeys keys)
 
 TForm1::~TForm1() {
     FormClosing();
+    enableOwner();
     if (taskbar_)
         taskbar_->Release();
     if (IsWindow(Handle))
@@ -102,10 +104,13 @@ INT_PTR TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // A check waiting for its transfer ends now rather than outliving the window.
         FormClosing();
+        // Before the window goes, so that Windows activates the owner.
+        enableOwner();
         DestroyWindow(Handle);
         return TRUE;
     case WM_DESTROY:
-        PostQuitMessage(0);
+        if (program_.EndsTheLoop)
+            PostQuitMessage(0);
         return TRUE;
     default:
         return FALSE;
@@ -195,19 +200,21 @@ void TForm1::FormCreate() {
     Button3 = GetDlgItem(Handle, IDC_BUTTON3);
     SpeedButton1 = GetDlgItem(Handle, IDC_SPEEDBUTTON1);
     CheckBox1 = GetDlgItem(Handle, IDC_CHECKBOX1);
-    Button_SetCheck(CheckBox1, consent_.Given() ? BST_CHECKED : BST_UNCHECKED);
+    if (program_.AutomaticChecksBox)
+        Button_SetCheck(CheckBox1, consent_.Given() ? BST_CHECKED : BST_UNCHECKED);
+    else
+        ShowWindow(CheckBox1, SW_HIDE);
     wait_.ServeDialogs([this](MSG& message) { return PreTranslate(message); });
 
-    SetWindowTextW(Handle, Widen(WindowTitle()).c_str());
     SetWindowTextW(SpeedButton1, L"\u2193");
     // The program's icon in the caption; a test program has none.
-    if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM))) {
+    if (const HICON icon = LoadIconW(ThisModule(), MAKEINTRESOURCEW(IDI_PROGRAM))) {
         SendMessageW(Handle, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(Handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
 
-    const std::wstring executable = ProgramFile();
-    TUpdateCheck::FormCreate(GetFileVersion(Narrow(executable)), LastWritten(executable));
+    TUpdateCheck::FormCreate(program_.Program, LastWritten(ProgramFile()));
+    SetWindowTextW(Handle, Widen(WindowTitle()).c_str());
 }
 
 void TForm1::ShowProgram(const std::string& version, const std::string& date,
@@ -225,12 +232,39 @@ void TForm1::Show() {
     PostMessageW(Handle, kAddHint, 0, 0);
 }
 
+void TForm1::ShowModal() {
+    // EnableWindow gives whether the owner was disabled already, by a modal
+    // window of the owner's own: that one gives it back.
+    ownerDisabled_ = owner_ && !EnableWindow(owner_, FALSE);
+    Show();
+    MSG message;
+    while (IsWindow(Handle)) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1)
+            break;
+        if (got == 0) {
+            SendMessageW(Handle, WM_CLOSE, 0, 0);
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void TForm1::enableOwner() {
+    if (std::exchange(ownerDisabled_, false))
+        EnableWindow(owner_, TRUE);
+}
+
 void TForm1::addHint() {
     if (tooltip_)
         return;
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+                               nullptr, ThisModule(), nullptr);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -335,9 +369,8 @@ INT_PTR CALLBACK TForm1::progressProc(HWND dialog, UINT message, WPARAM wParam, 
 void TForm1::ShowDownloadProgress(const std::string& fileName, const std::string& bytes,
                                   int thousandths) {
     if (!DownloadProgress) {
-        DownloadProgress =
-            CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
-                               &progressProc, reinterpret_cast<LPARAM>(this));
+        DownloadProgress = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_DOWNLOAD), Handle,
+                                              &progressProc, reinterpret_cast<LPARAM>(this));
         SendDlgItemMessageW(DownloadProgress, IDC_DOWNLOAD_BAR, PBM_SETRANGE32, 0, 1000);
     }
     SetDlgItemTextW(DownloadProgress, IDC_DOWNLOAD_NAME, Widen(fileName).c_str());

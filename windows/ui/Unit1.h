@@ -6,6 +6,7 @@
 #include "windows/session/RunKeyValue.h"
 #include "windows/session/SettingsRegistry.h"
 #include "windows/ui/SignatureRegistry.h"
+#include "windows/ui/WindowProgram.h"
 
 #include <functional>
 #include <shobjidl.h>
@@ -22,10 +23,12 @@ struct TRegistryKeys {
     std::wstring RunApproval = RunKeyValue::kApprovalKey;
 };
 
-// The program's one window, a dialog from the program's resources: its own
-// version and date, the address of the update-information file, the newest
-// release found, and the log of a check. It is the update check's log and
-// views, and the check runs in it.
+// The program's one window, a dialog from the resources of the module that
+// holds this code (the program, or the library a host loads): its own version
+// and date, the address of the update-information file, the newest release
+// found, and the log of a check. It is the update check's log and views, and
+// the check runs in it. A host's program shows the same window for itself
+// (TWindowProgram), over a window of its own.
 class TForm1 : protected TCheckLog,
                protected TDateSource,
                protected TAcceptedSignatures,
@@ -36,7 +39,9 @@ class TForm1 : protected TCheckLog,
 public:
     // Hands a web address to the shell; tests put their own in its place.
     using UrlOpener = std::function<void(HWND owner, const std::wstring& url)>;
-    explicit TForm1(UrlOpener openUrl = ShellOpener(), TRegistryKeys keys = {});
+    // `owner`: the window it stays above, or none.
+    explicit TForm1(UrlOpener openUrl = ShellOpener(), TRegistryKeys keys = {},
+                    TWindowProgram program = OwnWindowProgram(), HWND owner = nullptr);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -45,6 +50,10 @@ public:
 
     // Shows the window, centred, and fills in its own version, date and address.
     void Show();
+    // Shows the window over its owner, which takes no input meanwhile, and
+    // runs the thread's messages until the window closes. A WM_QUIT that comes
+    // meanwhile closes it, and is posted again for the loop the caller runs.
+    void ShowModal();
     // Keyboard navigation, mnemonics and the default button: the program's
     // message loop passes each message here first, and skips it when true.
     bool PreTranslate(MSG& message);
@@ -99,7 +108,12 @@ private:
     void placeAtFormUnits();
     void addHint();
     void FormCreate();
+    // Gives the owner back the input ShowModal took from it, once.
+    void enableOwner();
 
+    TWindowProgram program_;
+    HWND owner_;
+    bool ownerDisabled_ = false;
     UrlOpener openUrl_;
     SignatureRegistry signatures_;
     SettingsRegistry settings_;

@@ -62,6 +62,7 @@ private slots:
     void seesANewerRecordAnotherCopyWrote();
     void checksOnWhenTheRecordCannotBeKept();
     void readsPastACorruptRecord();
+    void aHostsWindowKeepsARecordOfItsOwn();
 
 private:
     // The file as a publisher serves it, signed by KEYS with these arguments.
@@ -271,6 +272,26 @@ void SignedCheckTest::refusesAReplayFromAnyCurrentFolder() {
                               "/signatures.conf"));
     QVERIFY(!QFileInfo::exists(scratch.filePath("one/config")));
     QVERIFY(!QFileInfo::exists(scratch.filePath("another/config")));
+}
+
+// A host's program keeps its record in its own folder, beside the program's:
+// the program's window, later, has accepted nothing from that address.
+void SignedCheckTest::aHostsWindowKeepsARecordOfItsOwn() {
+    const auto server = serving(
+        {sign("first", kUpdateFile, {"-t", trustedComment(QDateTime::currentSecsSinceEpoch())})});
+    const TWindowProgram host{.Program = {.Title = "Acme Widget",
+                                          .Section = "Update",
+                                          .Version = ParseVersionSetting("3.2.0.0").value(),
+                                          .InfoFileUrl = server->url(),
+                                          .PublicKeys = keysOf("first")},
+                              .Name = "Acme Widget"};
+    TForm1 form(TForm1::DesktopOpener(), TForm1::DesktopEngine, host);
+    QCOMPARE(form.CheckBuiltInAddress(), TCheckOutcome::NewVersion);
+    QCOMPARE(checklog::logOf(form), QStringList{"Begin Update ..."} + verifiedLog());
+    const QString hostsFolder = QFileInfo(QFileInfo(record_).path()).path() + "/Acme Widget";
+    QVERIFY(QFileInfo::exists(hostsFolder + "/signatures.conf"));
+    QDir(hostsFolder).removeRecursively();
+    QVERIFY(!QFileInfo::exists(record_));
 }
 
 std::vector<TPublicKey> SignedCheckTest::keysOf(const QString& name) const {

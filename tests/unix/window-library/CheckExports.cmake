@@ -1,0 +1,26 @@
+# cmake -DLIBRARY=<shared library> -DNM=<nm> -P CheckExports.cmake
+# Fails unless every symbol the library defines for others is uc_'s, and its
+# SONAME is libupdatechecker-qt.so.0.
+execute_process(COMMAND "${NM}" -D --defined-only --format=posix "${LIBRARY}"
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm cannot read ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(exported)
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[^ ]+" name "${line}")
+    if(name AND NOT name MATCHES "^uc_")
+        message(FATAL_ERROR "${LIBRARY} exports ${name}")
+    endif()
+    if(name MATCHES "^uc_")
+        list(APPEND exported "${name}")
+    endif()
+endforeach()
+if(NOT exported STREQUAL "uc_show_window")
+    message(FATAL_ERROR "${LIBRARY} exports '${exported}', not uc_show_window alone")
+endif()
+execute_process(COMMAND objdump -p "${LIBRARY}" OUTPUT_VARIABLE head)
+if(NOT head MATCHES "SONAME +libupdatechecker-qt\\.so\\.0\n")
+    message(FATAL_ERROR "${LIBRARY} is not named libupdatechecker-qt.so.0")
+endif()
