@@ -7,13 +7,12 @@ void TCommandLineLog::LogNotWritten(const std::string& why) {
         lost_ = why;
 }
 
-int RunCommandLineCheck(TUpdateCheck& check, TCommandLineLog& log,
-                        const std::optional<std::string>& address) {
-    check.CheckAddress(address.value_or(check.InfoFileURL));
+int RunCommandLineCheck(const std::function<TCheckOutcome()>& check, TCommandLineLog& log) {
+    const TCheckOutcome outcome = check();
     log.WriteLog();
     if (log.Lost()) {
         log.ReportFailure("The log could not be written to standard output: " + *log.Lost());
         return ExitStatus::CheckFailed;
     }
-    return ExitStatusOf(check.LastOutcome());
+    return ExitStatusOf(outcome);
 }

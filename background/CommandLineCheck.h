@@ -3,6 +3,7 @@
 #include "check/CheckLog.h"
 #include "check/UpdateCheck.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,9 +31,21 @@ private:
     std::optional<std::string> lost_;
 };
 
-// One check without a window (--check): the check, of the built-in address or
-// the one given, into the log; the exit status of its outcome (ExitStatusOf),
-// or CheckFailed when the log could not be written: a script that reads the
-// log would read less than the check found.
-int RunCommandLineCheck(TUpdateCheck& check, TCommandLineLog& log,
-                        const std::optional<std::string>& address);
+// One check without a window (--check): `check` checks, writing into the log,
+// and gives its outcome; the exit status of it (ExitStatusOf), or CheckFailed
+// when the log could not be written: a script that reads the log would read
+// less than the check found.
+int RunCommandLineCheck(const std::function<TCheckOutcome()>& check, TCommandLineLog& log);
+
+// The same, with the window's check, of the built-in address or the one given;
+// here, so that a desktop whose console checks through the library does not
+// link the window's check with the rule.
+inline int RunCommandLineCheck(TUpdateCheck& check, TCommandLineLog& log,
+                               const std::optional<std::string>& address) {
+    return RunCommandLineCheck(
+        [&] {
+            check.CheckAddress(address.value_or(check.InfoFileURL));
+            return check.LastOutcome();
+        },
+        log);
+}

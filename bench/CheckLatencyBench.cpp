@@ -81,8 +81,11 @@ bool runAgainst(std::int64_t delayMs, int runs, const Publisher& publisher) {
     signedForm.PublisherKeys = ParsePublicKeys(publisher.publicKey).value();
     signedForm.LabeledEdit5->setText(QString::fromStdString(signedServer.url()));
     std::FILE* output = std::fopen("/dev/null", "w");
-    ConsoleCheck console(output);
-    console.PublisherKeys.clear();
+    // --check's, through the library, for a build without keys.
+    const ProgramConfig program;
+    uc_config config = program.Config;
+    config.public_keys = nullptr;
+    ConsoleCheck console(config, output);
 
     std::vector<TAlternatedCase> cases = {
         {"a plain libcurl GET", [&] { return plainGet(url); }},

@@ -1,6 +1,5 @@
 // The C interface of updatechecker.h: each function checks what the host
 // gives, hands the work to the updater (Updater.h), and lets no exception out.
-#include "convert/Utf8.h"
 #include "library/LibraryCheck.h"
 #include "library/LibraryDownload.h"
 #include "library/ReleaseRecord.h"
@@ -53,17 +52,12 @@ template <typename Body> int Guarded(int failed, Body body) noexcept {
 // What a check is of: the configured address (nothing), or one a user typed.
 using TCheckTarget = std::optional<std::string>;
 
-// The address a user typed, or nothing when it is not text.
+// The address a user typed, whatever its bytes: the check says why one that
+// is not a web address fails, as it says it of the window's field.
 std::optional<TCheckTarget> TypedAddress(const char* address) {
     if (!address)
         return std::nullopt;
-    const void* end = std::memchr(address, '\0', 4096);
-    if (!end)
-        return std::nullopt;
-    std::string text(address, static_cast<const char*>(end) - address);
-    if (!DecodeUtf8(text))
-        return std::nullopt;
-    return TCheckTarget(std::move(text));
+    return TCheckTarget(address);
 }
 
 int CheckSync(uc_updater* handle, const std::optional<TCheckTarget>& target, uc_release** release) {

@@ -54,6 +54,23 @@ constexpr unsigned kMaxLimit = 3'600'000;
 // Many keys, each a line of 56 characters.
 constexpr std::size_t kKeysLimit = 64 * 1024;
 
+// A host's limit, read only when its struct has the field: nothing for 0 or
+// a struct that ends before it (the program's own), false for one beyond an
+// hour.
+bool ReadLimit(const uc_config& config, std::size_t offset,
+               std::optional<std::chrono::milliseconds>& limit) {
+    if (config.size < offset + sizeof(unsigned))
+        return true;
+    unsigned value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(&config) + offset, sizeof value);
+    if (value == 0)
+        return true;
+    if (value > kMaxLimit)
+        return false;
+    limit = std::chrono::milliseconds(value);
+    return true;
+}
+
 } // namespace
 
 std::optional<TUpdaterConfig> ReadUpdaterConfig(const uc_config* config) {
@@ -94,6 +111,10 @@ std::optional<TUpdaterConfig> ReadUpdaterConfig(const uc_config* config) {
             return std::nullopt;
         read.SignatureMaxAgeDays = static_cast<int>(config->signature_max_age_days);
     }
+    if (!ReadLimit(*config, offsetof(uc_config, connect_timeout_ms), read.ConnectLimit) ||
+        !ReadLimit(*config, offsetof(uc_config, stall_timeout_ms), read.StallLimit) ||
+        !ReadLimit(*config, offsetof(uc_config, check_timeout_ms), read.CheckLimit))
+        return std::nullopt;
     return read;
 }
 

@@ -138,9 +138,9 @@ UC_API void UC_CALL uc_destroy(uc_updater* updater);
 UC_API int UC_CALL uc_check_sync(uc_updater* updater, uc_release** release);
 /* As uc_check_sync, of `address` in place of the configured one, as the
  * window checks the address a user typed in its field: an address that is not
- * a web address is a check that failed (UC_FAILED, the log and the release's
- * failure say why), not a bad argument. NULL or text that is not UTF-8 is a
- * bad argument. */
+ * a web address, text that is not UTF-8 included, is a check that failed
+ * (UC_FAILED, the log and the release's failure say why), not a bad argument.
+ * NULL is a bad argument. */
 UC_API int UC_CALL uc_check_address_sync(uc_updater* updater, const char* address,
                                          uc_release** release);
 /* Frees a release the library gave. NULL: nothing. */

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the check's latency
 # beside a plain libcurl GET, verifying a signature, reading addresses,
-# reading a section with release notes, a downloaded file's safe name, SHA-256
+# reading a section with release notes, a downloaded file's safe name, a
+# script's --check process beside the curl command, SHA-256
 # beside OpenSSL's and libsodium's, a verified download beside a plain GET and
 # openssl dgst, start-up time and memory under Xvfb, a start at log-in that is
 # not due beside a program that reads one setting, and under Wine: the Windows
@@ -9,7 +10,8 @@
 # SHA-256 (CNG) beside libsodium's, the Windows download, the Windows
 # program's start-up beside a bare dialog, and its start at log-on with no
 # check due beside a program that reads one setting.
-# STARTUP_RUNS sets how many times each program is started (default 40).
+# STARTUP_RUNS sets how many times each program is started (default 40);
+# CHECK_PROBE_RUNS how many times --check and curl are (default 200).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -64,6 +66,18 @@ kill $xvfb
 xvfb=
 rm -f "$display_file"
 trap - EXIT
+
+echo "== A script's --check, as a process, beside curl -s -o /dev/null fetching the same file (alternated, medians)"
+# The file is signed with the build's throwaway key under the name the check
+# fetches, so that the check believes it.
+check_file=build-bench/check-probe/update.txt
+mkdir -p "${check_file%/*}/signed"
+printf '%s' '[update]<ver>9.0.0.0</ver><date>2026-01-01</date><url>http://e/x</url>[/update]' \
+    >"${check_file%/*}/signed/update.txt"
+minisign -S -s build-bench/keys/bench.key -m "${check_file%/*}/signed/update.txt" >/dev/null
+cat "${check_file%/*}/signed/update.txt" "${check_file%/*}/signed/update.txt.minisig" >"$check_file"
+build-bench/bench/console/check-probe "${CHECK_PROBE_RUNS:-200}" build-bench/app/update-checker \
+    "$check_file"
 
 echo "== Reading the user's settings, ordinary and hostile"
 build-bench/bench/background/settings_bench 2>&1 | grep -E "^[A-Z]|^-"

@@ -64,14 +64,18 @@ std::optional<std::string> PatternOfStrftime(std::string_view format) {
         case 'm':
             field = unpadded ? "M" : "MM";
             break;
+        // The year is shown whole, as the window shows it in most regions
+        // (en_GB's C library data says %y where Qt's says yyyy): a date the
+        // log shows must not read alike in two centuries. Reading takes two
+        // digits as ever.
         case 'y':
-            field = "yy";
+            field = "yyyy";
             break;
         case 'Y':
             field = "yyyy";
             break;
         case 'D':
-            field = "MM/dd/yy";
+            field = "MM/dd/yyyy";
             break;
         case 'F':
             field = "yyyy-MM-dd";

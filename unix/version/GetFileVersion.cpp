@@ -113,20 +113,30 @@ std::optional<TFileVersion> readVersion(ElfFile& elf) {
         *sectionTable > elf.size())
         return std::nullopt;
 
+    // The table in one read, as far as the file holds it, rather than a read
+    // for each field: the running program reads its own version at every
+    // --check and --version. An entry whose fields the file does not hold
+    // ends the search.
+    const std::uint64_t fieldsEnd = is64 ? 0x38 : 0x24;
+    const auto table =
+        elf.bytes(*sectionTable, std::min(*entryCount * *entrySize, elf.size() - *sectionTable));
+    if (!table)
+        return std::nullopt;
+    const int width = is64 ? 8 : 4;
     for (std::uint64_t i = 0; i < *entryCount; ++i) {
-        const std::uint64_t entry = *sectionTable + i * *entrySize;
-        const auto type = elf.word(entry + 4, 4);
-        const auto offset = elf.word(entry + (is64 ? 0x18 : 0x10), is64 ? 8 : 4);
-        const auto size = elf.word(entry + (is64 ? 0x20 : 0x14), is64 ? 8 : 4);
-        const auto alignment = elf.word(entry + (is64 ? 0x30 : 0x20), is64 ? 8 : 4);
-        if (!type || !offset || !size || !alignment)
+        if (i * *entrySize + fieldsEnd > table->size())
             return std::nullopt;
-        if (*type != kSectionTypeNote || *size > kLargestNoteSection)
+        const unsigned char* entry = table->data() + i * *entrySize;
+        const std::uint64_t type = elf.decode(entry + 4, 4);
+        const std::uint64_t offset = elf.decode(entry + (is64 ? 0x18 : 0x10), width);
+        const std::uint64_t size = elf.decode(entry + (is64 ? 0x20 : 0x14), width);
+        const std::uint64_t alignment = elf.decode(entry + (is64 ? 0x30 : 0x20), width);
+        if (type != kSectionTypeNote || size > kLargestNoteSection)
             continue;
-        const auto notes = elf.bytes(*offset, *size);
+        const auto notes = elf.bytes(offset, size);
         if (!notes)
             continue;
-        if (auto version = findVersionNote(elf, *notes, *alignment == 8 ? 8 : 4))
+        if (auto version = findVersionNote(elf, *notes, alignment == 8 ? 8 : 4))
             return version;
     }
     return std::nullopt;

@@ -1,20 +1,18 @@
 #include "unix/console/ConsoleCheck.h"
 
 #include "background/CommandLine.h"
+#include "check/BuildSettings.h"
 #include "tests/check/FailureReasons.h"
 #include "tests/check/FailureTable.h"
 #include "tests/check/HostileServers.h"
+#include "tests/support/Minisign.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "tests/support/TlsServer.h"
-#include "unix/net/CurlEngine.h"
-#include "unix/net/EventLoopSockets.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -51,13 +49,14 @@ QStringList listOf(const std::vector<std::string>& lines) {
 
 // --check over the tables every window's check is held to: the same lines on
 // standard output as the window's log, and the exit status of its outcome,
-// in a core application, which needs no display.
+// through the library's C interface, which needs no display and no Qt.
 class ConsoleCheckTest : public QObject {
     Q_OBJECT
 
 private slots:
     void printsTheWindowsLogAndExitsAsItDecided_data();
     void printsTheWindowsLogAndExitsAsItDecided();
+    void keepsTheRecordOfSignaturesWhereTheWindowKeepsIt();
 
 private:
     const ProxyFreeEnvironment environment_;
@@ -85,12 +84,22 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
         std::fclose(output);
         std::fclose(errors);
     });
-    ConsoleCheck check(output, errors,
-                       [] { return std::make_unique<CurlEngine>(EventLoopSockets(), TlsServer::authorityFile()); });
-    check.UpdateCheck.PublisherKeys.clear();
-    check.UpdateCheck.NMHTTP1->TimeOut.Stall = 1s;
+    // The library trusts the system's authorities alone, as the program
+    // does: a row whose server the tests' own authority vouches for cannot
+    // be checked as its table has it. A certificate refused is refused by
+    // either.
+    if (servers.tls && row.failure != THTTPFailure::TlsFailed)
+        QSKIP("the row's server is trusted through the tests' authority");
+    // The program's own configuration, without the build's keys, which sign
+    // none of the tables' files, and with the limits the tables are written
+    // for (FailureTable.h, HostileServers.h).
+    const ProgramConfig program;
+    uc_config config = program.Config;
+    config.public_keys = nullptr;
+    config.stall_timeout_ms = 1000;
     if (hostile)
-        check.UpdateCheck.NMHTTP1->TimeOut.Total = 3s;
+        config.check_timeout_ms = 3000;
+    ConsoleCheck check(config, output, errors);
     const int status = check.Run(servers.address);
 
     const std::vector<std::string> expected = LogOfCase(row, servers.address);
@@ -102,6 +111,34 @@ void ConsoleCheckTest::printsTheWindowsLogAndExitsAsItDecided() {
         return;
     }
     QVERIFY2(SaysWhyTheRowFailed(row, said), qPrintable(listOf(said).join('\n')));
+}
+
+// A signed file believed: its signature is recorded in the program's own
+// record, the file the window reads (SignatureHistory::OfProgram), not one of
+// another name.
+void ConsoleCheckTest::keepsTheRecordOfSignaturesWhereTheWindowKeepsIt() {
+    Minisign minisign;
+    const std::string key = minisign.makeKeys("publisher");
+    ScriptedServer server(scripts::answer(
+        "200 OK",
+        minisign.sign("publisher",
+                      "[update]<ver>9.2.0.1</ver><date>15/03/2026</date><url>u</url>[/update]")));
+    const QString record =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/" + BuildSettings::kName + "/signatures.conf";
+    QVERIFY(!QFile::exists(record));
+    std::FILE* output = std::tmpfile();
+    QVERIFY(output);
+    const auto close = qScopeGuard([output] { std::fclose(output); });
+    const ProgramConfig program;
+    uc_config config = program.Config;
+    config.public_keys = key.c_str();
+    ConsoleCheck check(config, output, stderr);
+    QCOMPARE(check.Run(server.url()), 100);
+    QVERIFY2(listOf(linesOf(output)).contains("Signature Verified"),
+             qPrintable(listOf(linesOf(output)).join('\n')));
+    QFile kept(record);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY2(kept.readAll().contains(server.url().c_str()), qPrintable(record));
 }
 
 int main(int argc, char** argv) {

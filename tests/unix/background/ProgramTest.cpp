@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,10 @@ void startCommand(QProcess& program, const QString& command, const QStringList& 
                              "no_proxy", "NO_PROXY", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(name);
     environment.insert("XDG_CONFIG_HOME", config);
-    environment.insert("LC_ALL", "en_GB.UTF-8");
+    // The tables' dates, dd/MM/yyyy, as the window (Qt's tables) and --check
+    // (the library, the C library's) both write them: in en_GB, the C library
+    // writes two-digit years.
+    environment.insert("LC_ALL", "fr_FR.UTF-8");
     if (!proxy.isEmpty()) {
         environment.insert("http_proxy", proxy);
         environment.insert("https_proxy", proxy);
@@ -184,6 +188,7 @@ private slots:
     void usageErrorsExitWithTwo();
     void checkPrintsTheLogAndExitsAsItDecided_data();
     void checkPrintsTheLogAndExitsAsItDecided();
+    void checkWritesEachLineAsItComes();
     void aLogThatCannotBeWrittenFailsTheCheck_data();
     void aLogThatCannotBeWrittenFailsTheCheck();
     void aStartThatIsNotDueEndsBeforeAnyRequest_data();
@@ -316,6 +321,24 @@ void ProgramTest::checkPrintsTheLogAndExitsAsItDecided() {
     for (const std::string& line : LogOfCase(*found, servers.address))
         expected << QString::fromStdString(line);
     QCOMPARE(run.output, expected);
+}
+
+// A script that reads the log through a pipe reads each line as the check
+// writes it: the lines up to a server that went quiet come while the check
+// still waits for it, not when the check ends.
+void ProgramTest::checkWritesEachLineAsItComes() {
+    std::optional<ScriptedServer> server(std::in_place, scripts::neverAnswer());
+    QProcess program;
+    startProgram(program, {"--check", "--address", QString::fromStdString(server->url())},
+                 config_.path());
+    QByteArray output;
+    while (!output.contains("Connected\n") && program.waitForReadyRead(20'000))
+        output += program.readAllStandardOutput();
+    QVERIFY2(output.contains("Connected\n"), output.constData());
+    QCOMPARE(program.state(), QProcess::Running);
+    // The server lets go: the check ends, and fails.
+    server.reset();
+    QCOMPARE(endOf(program).status, 1);
 }
 
 // Standard output as a script may leave it: the check still ends with one of

@@ -73,7 +73,7 @@ TEST_F(LocaleDates, FollowTheVariablesQtReadsInItsOrder) {
     environment.set("LC_TIME", "en_US.UTF-8");
     EXPECT_EQ(shown(), "03/15/2024");
     environment.set("LC_ALL", "en_GB.UTF-8");
-    EXPECT_EQ(shown(), "15/03/24");
+    EXPECT_EQ(shown(), "15/03/2024");
     environment.set("LC_ALL", "");
     EXPECT_EQ(shown(), "03/15/2024");
     // A locale the system lacks, and C's POSIX format, give ISO dates.
@@ -86,9 +86,9 @@ TEST_F(LocaleDates, FollowTheVariablesQtReadsInItsOrder) {
 TEST(PatternOfStrftime, KeepsNumericDatesAndRefusesTheRest) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"%d/%m/%Y", "dd/MM/yyyy"},
-        {"%-d.%-m.%y", "d.M.yy"},
+        {"%-d.%-m.%y", "d.M.yyyy"},
         {"%e.%m.%Y", "d.MM.yyyy"},
-        {"%D", "MM/dd/yy"},
+        {"%D", "MM/dd/yyyy"},
         {"%F", "yyyy-MM-dd"},
         {"%Y년 %m월 %d일", "yyyy년 MM월 dd일"},
         {"%d de %m'%Y", "dd' de 'MM''yyyy"},
