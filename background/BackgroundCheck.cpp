@@ -5,7 +5,8 @@ TBackgroundCheck::TBackgroundCheck(TUserSettings& settings, TBuiltInCheck& check
     : settings_(settings), check_(check), window_(window), notifier_(notifier), timer_(timer) {}
 
 std::optional<std::string> TBackgroundCheck::WhyNotNow(TUserSettings& settings, TCheckLock& lock,
-                                                       std::int64_t now) {
+                                                       std::int64_t now,
+                                                       std::chrono::hours interval) {
     const bool automatic = settings.AutomaticChecks();
     // Taken before the time of the last check is read: a copy that held it
     // until now has kept the time of its check.
@@ -18,7 +19,8 @@ std::optional<std::string> TBackgroundCheck::WhyNotNow(TUserSettings& settings, 
                    error.what() + ": no check is made";
         }
     }
-    const TStartDecision decision = DecideAtStart(automatic, settings.LastBackgroundCheck(), now);
+    const TStartDecision decision =
+        DecideAtStart(automatic, settings.LastBackgroundCheck(), now, interval);
     if (decision.ResetTime) {
         try {
             settings.SetLastBackgroundCheck(now);

@@ -50,9 +50,10 @@ public:
     // takes `lock` first, which the program then holds until it ends, so that
     // whether a check is due and the check itself are one step for copies of
     // the program started together; it keeps now as the time of the last
-    // check when the clock went back.
+    // check when the clock went back. `interval`: as DecideAtStart's.
     static std::optional<std::string> WhyNotNow(TUserSettings& settings, TCheckLock& lock,
-                                                std::int64_t now);
+                                                std::int64_t now,
+                                                std::chrono::hours interval = kCheckInterval);
 
     // Runs the due check, started at `now`, and decides. True when the program
     // goes on in its event loop, waiting to try the check again, for the

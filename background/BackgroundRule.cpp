@@ -1,18 +1,16 @@
 #include "background/BackgroundRule.h"
 
 TStartDecision DecideAtStart(bool automaticChecks, std::optional<std::int64_t> lastCheck,
-                             std::int64_t now) {
+                             std::int64_t now, std::chrono::hours interval) {
     if (!automaticChecks)
         return {"Automatic checks are off: no check is made", false};
     if (lastCheck && *lastCheck > now)
         return {"The last automatic check is later than now, so the clock went back: the next is "
                 "due " +
-                    std::to_string(kCheckInterval.count()) +
-                    " hours from now, and no check is made",
+                    std::to_string(interval.count()) + " hours from now, and no check is made",
                 true};
-    const std::int64_t interval = std::chrono::seconds(kCheckInterval).count();
-    if (lastCheck && *lastCheck > now - interval)
-        return {"The last automatic check was less than " + std::to_string(kCheckInterval.count()) +
+    if (lastCheck && *lastCheck > now - std::chrono::seconds(interval).count())
+        return {"The last automatic check was less than " + std::to_string(interval.count()) +
                     " hours ago: no check is made",
                 false};
     return {};

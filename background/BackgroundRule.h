@@ -41,10 +41,11 @@ struct TStartDecision {
     bool ResetTime = false;
 };
 
-// A check is due when the user allowed automatic checks and kCheckInterval
-// has passed since the last completed one, or none was made.
+// A check is due when the user allowed automatic checks and `interval` has
+// passed since the last completed one, or none was made: kCheckInterval for
+// this program, the host's own for a program that embeds the library.
 TStartDecision DecideAtStart(bool automaticChecks, std::optional<std::int64_t> lastCheck,
-                             std::int64_t now);
+                             std::int64_t now, std::chrono::hours interval = kCheckInterval);
 
 // Why a start with --background makes no check while another copy of the
 // program holds the lock of the automatic check (TCheckLock).

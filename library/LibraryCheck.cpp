@@ -30,6 +30,7 @@ TLibraryCheckResult Check(TUpdater& updater, TUpdaterLoop& loop,
     TLibraryCheckResult result;
     result.Log = parts.Lines();
     result.Failure = parts.Failure();
+    result.Transfer = check.TransferFailure();
     if (cancelled) {
         result.Status = UC_CANCELLED;
         return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/HTTPFailure.h"
 #include "check/HashAuthority.h"
 #include "library/Updater.h"
 #include "version/UpdateInfo.h"
@@ -14,6 +15,8 @@ struct TLibraryCheckResult {
     THashAuthority Authority = THashAuthority::None;
     std::string Log;     // its lines, each ended by '\n'
     std::string Failure; // why it failed, one line; empty when it did not
+    // Why its transfer ended without a whole response; None when it got one.
+    THTTPFailure Transfer = THTTPFailure::None;
 };
 
 // Runs the program's check of the updater's update-information file, or of

@@ -197,31 +197,69 @@ UC_API int UC_CALL uc_download_async(uc_updater* updater, const uc_release* rele
  * with UC_CANCELLED. What is asked for later runs. */
 UC_API void UC_CALL uc_cancel(uc_updater* updater);
 
+/* Skipping a version, and automatic checks, are kept in the program's
+ * settings, beside its record of signatures and apart from every other
+ * program's: on Linux in $XDG_CONFIG_HOME/<program_name>/settings.conf, on
+ * Windows under HKEY_CURRENT_USER\Software\<program_name>. Each of these
+ * functions runs on the updater's thread, after the work queued before it,
+ * and waits for it as the _sync forms do (UC_BUSY from within a callback);
+ * its log lines come to the log callback. A setting that cannot be kept gives
+ * UC_FAILED, and the log callback says why. */
+
 /* Skipping a version: automatic checks do not notify of it, nor of an older
- * one. "" skips none. Kept in the program's settings. */
+ * one. "" skips none (as "0.0.0.0" does, older than any release). A version
+ * that is not four numbers of 0 to 65535 is a bad argument. */
 UC_API int UC_CALL uc_skip_version(uc_updater* updater, const char* version);
-/* The version skipped, or "" (free with uc_string_free). */
+/* The version skipped, or "" (free with uc_string_free); *version is NULL
+ * unless UC_OK. */
 UC_API int UC_CALL uc_skipped_version(uc_updater* updater, char** version);
 
 /* Automatic checks, with the user's consent: at log-in, the desktop starts
  * `command` (the host's program and one argument, given to
  * uc_set_automatic_checks), and the host, so started, calls
- * uc_background_check. */
+ * uc_background_check. The start at log-in is the desktop's own, for the
+ * user alone, named after the program: on Linux the autostart entry
+ * $XDG_CONFIG_HOME/autostart/<program_name>.background.desktop, on Windows the
+ * value <program_name> of the key
+ * HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run. */
 
-/* 1 when the user's consent is recorded and the program is registered at
- * log-in for that command; 0 when not; UC_BAD_ARGUMENT. */
+/* 1 when the user's consent is recorded and the desktop starts the program at
+ * log-in: its registration is there, as the library writes one, is not
+ * turned off in the desktop's own start-up settings, and names a program that
+ * is there; 0 when not, or when the settings cannot be read (standard error
+ * says why, as for the program); UC_BAD_ARGUMENT, UC_BUSY. */
 UC_API int UC_CALL uc_automatic_checks(uc_updater* updater);
 /* Records the user's consent (1) or its withdrawal (0), and registers, or
  * removes, the start at log-in of `program` (a full path, NULL: the running
- * executable) with `argument` (NULL: none). UC_OK or UC_FAILED (the log
- * callback says why), or UC_BAD_ARGUMENT. */
+ * executable) with `argument` (NULL or "": none), each quoted as the desktop
+ * reads its command line; both are ignored on withdrawal. A command the
+ * desktop cannot start is a bad argument, and nothing changes (the log
+ * callback says why): a program that is not a file there to run, text that
+ * is not UTF-8 or holds a control character, the program's path included
+ * (an autostart entry holds UTF-8 alone); on Linux a path that is not
+ * absolute or holds a '%' (GLib, which starts GNOME's entries, does not find
+ * such a program); on Windows one that is not a full path or holds a quote.
+ * UC_OK or UC_FAILED (the log callback says why), or UC_BAD_ARGUMENT. */
 UC_API int UC_CALL uc_set_automatic_checks(uc_updater* updater, int enabled, const char* program,
                                            const char* argument);
-/* The check at log-in: with consent, when the last automatic check is at least
- * `interval_hours` old (1 to 876000), checks, and when a newer version that is
- * not skipped is found, shows the desktop's notification with the program's
- * name. Returns the check's status, or UC_OK when no check was due or
- * consent is not given. */
+/* The check at log-in, with the program's rules. With consent (the setting),
+ * when the last completed automatic check is at least `interval_hours` old
+ * (1 to 876000), or none was made, it checks, once another copy of the
+ * program started at the same time is not checking already. A server that
+ * cannot be reached, as before the network is up, is tried again after 5 s,
+ * 15 s, 45 s, 2 min and 2 min; uc_cancel ends the wait. A last check later
+ * than now means the clock went back: no check, and the next is due a whole
+ * interval from now. Returns:
+ * - UC_NEWER_VERSION: a newer version that is not skipped. On Linux the
+ *   desktop's notification shows it with the program's name, without
+ *   actions, as the function returns at once; on Windows the library shows
+ *   none. Either way the host may show its window or uc_show_window;
+ * - UC_NO_NEWER_VERSION: none, or the version found is skipped;
+ * - UC_FAILED, UC_CANCELLED: the check's; UC_FAILED too when the time of
+ *   the check cannot be kept, as the newer version would be told at every
+ *   start;
+ * - UC_OK: no check was due, consent is not given, or another copy checks.
+ * The log callback has the check's lines and says why nothing is shown. */
 UC_API int UC_CALL uc_background_check(uc_updater* updater, unsigned interval_hours);
 
 /* The standard window: the program's check log, its fields, the download with

@@ -9,7 +9,7 @@
 # or enabled that was not there before: the tests start their own nginx.
 set -euo pipefail
 
-run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev libidn2-dev ca-certificates
+run=(cmake make g++ pkg-config qt6-base-dev libcurl4-openssl-dev libsodium-dev libidn2-dev libdbus-1-dev ca-certificates
     fonts-liberation2 fonts-dejavu-core)
 demo=("${run[@]}" nginx-light minisign)
 package=("${run[@]}" dpkg-dev file lintian)

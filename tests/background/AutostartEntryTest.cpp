@@ -158,4 +158,72 @@ TEST(AutostartEntry, AnEntryForOtherDesktopsIsTurnedOffHere) {
             << row.keys << " in " << row.desktops;
 }
 
+// A host's entry: its program with its one argument, quoted as the program's
+// path is when it holds a character Exec reserves, and a percent sign of the
+// argument doubled, as Exec writes one.
+TEST(HostAutostartEntry, QuotesTheHostsProgramAndItsArgument) {
+    const struct {
+        const char* program;
+        const char* argument;
+        const char* exec;
+    } rows[] = {
+        {"/opt/host/bin/host", "", R"("/opt/host/bin/host")"},
+        {"/opt/my host/bin/host", "--check now", R"("/opt/my host/bin/host" "--check now")"},
+        {R"(/opt/"q"/host)", R"(--say="$HOME")", R"("/opt/\\"q\\"/host" "--say=\\"\\$HOME\\"")"},
+        {"/opt/host", R"(back\slash)", R"("/opt/host" "back\\\\slash")"},
+        {"/opt/host", "100%", R"("/opt/host" 100%%)"},
+        {"/opt/host", "--background", R"("/opt/host" --background)"},
+        {"/opt/host", "a'b", R"("/opt/host" "a'b")"},
+        {"/opt/Größe/host", "--größe", R"("/opt/Größe/host" --größe)"},
+    };
+    for (const auto& row : rows) {
+        const std::string entry =
+            AutostartEntryText(TAutostartCommand{row.program, row.argument, "Acme Widget", {}});
+        EXPECT_EQ(valueOf(entry, "Exec"), row.exec) << row.program << " " << row.argument;
+        EXPECT_EQ(valueOf(entry, "Name"), "Acme Widget");
+        EXPECT_EQ(valueOf(entry, "Icon"), "(none)");
+        std::string program;
+        EXPECT_EQ(AutostartEntryStateOfAny(entry, "GNOME", program), TAutostartEntryState::Starts)
+            << row.exec;
+        EXPECT_EQ(program, row.program);
+    }
+}
+
+TEST(HostAutostartEntry, RefusesAnArgumentNoEntryCanName) {
+    for (const std::string& argument : {std::string("\xFF"), std::string("a\rb"),
+                                        std::string("a\x01"
+                                                    "b")})
+        EXPECT_THROW(AutostartEntryText(TAutostartCommand{"/opt/host", argument, "Acme", {}}),
+                     ERegistrationError)
+            << argument;
+    EXPECT_THROW(AutostartEntryText(TAutostartCommand{"/opt/100%/host", "", "Acme", {}}),
+                 ERegistrationError);
+}
+
+// Only an entry exactly as the library writes one, for some argument, is the
+// host's: the user's own entry under that name is not.
+TEST(HostAutostartEntry, AnEntryOfAnotherShapeIsNotTheHosts) {
+    const std::string ours =
+        AutostartEntryText(TAutostartCommand{"/opt/host", "--check", "Acme", {}});
+    const auto withExec = [&](const std::string& exec) {
+        std::string entry = ours;
+        const std::string old = "Exec=\"/opt/host\" --check";
+        entry.replace(entry.find(old), old.size(), "Exec=" + exec);
+        return entry;
+    };
+    for (const std::string& exec :
+         {std::string(R"("/opt/host" "--check")"), std::string(R"("/opt/host" "a" "b")"),
+          std::string(R"("/opt/host" a b)"), std::string(R"("/opt/host" %u)"),
+          std::string(R"("/opt/other" --check)"), std::string(R"(/opt/host --check)"),
+          std::string(R"("/opt/host" "a"b")"), std::string(R"("/opt/host" )")}) {
+        std::string program;
+        EXPECT_EQ(AutostartEntryStateOfAny(withExec(exec), "GNOME", program),
+                  TAutostartEntryState::Foreign)
+            << exec;
+    }
+    std::string program;
+    EXPECT_EQ(AutostartEntryStateOfAny(ours + "Hidden=true\n", "GNOME", program),
+              TAutostartEntryState::TurnedOff);
+}
+
 } // namespace

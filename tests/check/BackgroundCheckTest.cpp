@@ -353,6 +353,24 @@ TEST(BackgroundCheck, AClockSetBackWaitsAWholeIntervalFromNow) {
     EXPECT_EQ(start.window.checks, 0);
 }
 
+// A host of the library gives its own interval, which the rule and its words
+// follow, the clock set back too.
+TEST(BackgroundCheck, AnotherIntervalIsWaitedAndNamed) {
+    Start start;
+    const std::chrono::hours month{720};
+    const std::int64_t seconds = std::chrono::seconds(month).count();
+    start.settings.lastCheck = kNow - seconds + 1;
+    EXPECT_EQ(TBackgroundCheck::WhyNotNow(start.settings, start.lock, kNow, month),
+              "The last automatic check was less than 720 hours ago: no check is made");
+    start.settings.lastCheck = kNow - seconds;
+    EXPECT_EQ(TBackgroundCheck::WhyNotNow(start.settings, start.lock, kNow, month), std::nullopt);
+    start.settings.lastCheck = kNow + 1;
+    EXPECT_EQ(TBackgroundCheck::WhyNotNow(start.settings, start.lock, kNow, std::chrono::hours{2}),
+              "The last automatic check is later than now, so the clock went back: the next is "
+              "due 2 hours from now, and no check is made");
+    EXPECT_EQ(start.settings.lastCheck, kNow);
+}
+
 TEST(BackgroundCheck, AClockSetBackWhoseTimeCannotBeKeptSaysSo) {
     Start start;
     start.settings.lastCheck = kNow + 1;

@@ -1,14 +1,15 @@
 // An entry of the autostart folder: reading it strictly never reads it
 // otherwise than GLib, which GNOME, Cinnamon and MATE start entries with:
 // what the reader accepts, GLib reads with the same keys of the group and the
-// same values; and the program's own entry is told apart from any other only
-// by what the reader read.
+// same values; and the program's own entry, or a host's, is told apart from
+// any other only by what the reader read.
 #include "background/AutostartEntry.h"
 #include "background/DesktopEntry.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <glib.h>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TAutostartEntryState state =
         AutostartEntryStateOf(text, "/usr/bin/update-checker", "GNOME");
     require(keys || state == TAutostartEntryState::Foreign);
+    // A host's entry, whatever its argument, is one the reader read, naming
+    // an absolute path.
+    std::string program;
+    const TAutostartEntryState host = AutostartEntryStateOfAny(text, "GNOME", program);
+    require(host == TAutostartEntryState::Foreign || (keys && program.front() == '/'));
     if (!keys)
         return 0;
     GKeyFile* glib = g_key_file_new();

@@ -6,6 +6,7 @@
 #include "background/StartupRegistration.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "unix/session/AutostartEntryFile.h"
+#include "unix/session/HostAutostartEntry.h"
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,27 @@ TEST_F(GLibReadingTest, GLibStartsEveryEntryTheProgramWrites) {
             << row.folder;
         entry.Unregister();
     }
+}
+
+// A host's entry, for its program and the one argument it gives, awkward
+// ones too: GLib starts that program with that argument, and nothing else.
+TEST_F(GLibReadingTest, GLibStartsTheHostsProgramWithItsArgument) {
+    const std::string path = program(R"(my "host" $HOME)");
+    HostAutostartEntry entry("Acme Widget", (folder_ / "config" / "autostart").string());
+    for (const std::string& argument :
+         {std::string("--check"), std::string("--check now"), std::string(R"(say "hi")"),
+          std::string(R"(back\slash)"), std::string("$HOME `x`"), std::string("100%"),
+          std::string("%f"), std::string("it's"), std::string("#;<>|&*?()~=")}) {
+        entry.SetCommand({path, argument, "Acme Widget", {}});
+        entry.Register();
+        EXPECT_TRUE(entry.IsRegistered()) << argument;
+        EXPECT_EQ(launch(entry.fileName()), "") << argument;
+        std::ifstream arguments(path + ".arguments");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arguments), {}), argument + "\n")
+            << argument;
+    }
+    entry.Unregister();
+    EXPECT_FALSE(entry.IsRegistered());
 }
 
 // What the reader accepts GLib reads alike: the same keys of the group, each

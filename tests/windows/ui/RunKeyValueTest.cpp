@@ -1,6 +1,7 @@
 #include "windows/session/RunKeyValue.h"
 
 #include "check/BuildSettings.h"
+#include "windows/ProgramFile.h"
 #include "windows/Text.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,34 @@ TEST_F(RunKeyValueTest, AKeyThatCannotBeWrittenIsReportedWithWhy) {
             << error.what();
     }
     EXPECT_FALSE(registration.IsRegistered());
+}
+
+// A host's value: named after its program, beside this program's, holding
+// the host's command; it starts when the program it names is there.
+TEST_F(RunKeyValueTest, AHostsValueStartsItsProgramWithItsArgument) {
+    registration.Register();
+    HostRunValue host("Acme Widget", key, approvals);
+    EXPECT_THROW(host.Register(), ERegistrationError);
+    const std::string program = Narrow(ProgramFile());
+    host.SetCommand(program, "--check now");
+    EXPECT_FALSE(host.IsRegistered());
+    host.Register();
+    EXPECT_EQ(value(L"Acme Widget"),
+              std::pair(DWORD{REG_SZ}, L"\"" + ProgramFile() + L"\" \"--check now\""));
+    EXPECT_TRUE(host.IsRegistered());
+    // Whatever command it holds, another updater of the host reads it.
+    EXPECT_TRUE(HostRunValue("Acme Widget", key, approvals).IsRegistered());
+    EXPECT_FALSE(HostRunValue("Another Host", key, approvals).IsRegistered());
+    host.Unregister();
+    EXPECT_EQ(value(L"Acme Widget"), std::nullopt);
+    EXPECT_TRUE(registration.IsRegistered());
+
+    set(L"Acme Widget", L"\"C:\\Gone\\acme.exe\" --check");
+    EXPECT_FALSE(host.IsRegistered());
+    EXPECT_THROW(host.SetCommand("C:\\Acme\\\"q\".exe", ""), ERegistrationError);
+    EXPECT_THROW(host.SetCommand("acme.exe", ""), ERegistrationError);
+    EXPECT_THROW(host.SetCommand(program, "\xFF"), ERegistrationError);
+    EXPECT_THROW(host.SetCommand("C:\\Gone\\acme.exe", ""), ERegistrationError);
 }
 
 } // namespace
