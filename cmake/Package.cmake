@@ -24,9 +24,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the libraries the program links. libcurl is opened at
 # the first check (net/Curl.h), and Qt's platform plugins when the window
-# opens, so neither shows in the program's file: both are named here.
+# opens, so neither shows in the program's file: both are named here, and so
+# is the library the check for scripts runs on, of this very build.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), qt6-qpa-plugins")
+get_target_property(library_soversion updatechecker SOVERSION)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), qt6-qpa-plugins, \
+libupdatechecker${library_soversion} (= ${UPDATE_CHECKER_VERSION})")
 # Wayland desktops draw the window natively with Qt's Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-liberation2, qt6-wayland")
 include(unix/library/package/DebianPackages.cmake)

@@ -44,7 +44,7 @@ TUpdater::~TUpdater() {
     // The running job ends first; then the pump, outside any job, gives the
     // dropped jobs their end and stops the loop.
     Cancel();
-    loop_->Post([this] { pump(); });
+    post([this] { pump(); });
     thread_.join();
 }
 
@@ -63,8 +63,18 @@ void TUpdater::threadMain() {
             loopFailure_ = "no reason given";
     }
     started_.notify_all();
-    if (loop)
-        loop->Run();
+    if (!loop)
+        return;
+    loop->Run();
+    // No other thread posts to the loop from now on: it goes with the thread.
+    const std::lock_guard lock(mutex_);
+    loop_ = nullptr;
+}
+
+void TUpdater::post(std::function<void()> work) {
+    const std::lock_guard lock(mutex_);
+    if (loop_)
+        loop_->Post(std::move(work));
 }
 
 bool TUpdater::OnOwnThread() const {
@@ -76,7 +86,7 @@ void TUpdater::Queue(TJob job) {
         const std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
     }
-    loop_->Post([this] { pump(); });
+    post([this] { pump(); });
 }
 
 // Runs the queued jobs one after another. A job waits for its transfers in
@@ -148,7 +158,7 @@ void TUpdater::Cancel() {
             dropped.swap(queue_);
     }
     auto shared = std::make_shared<std::deque<TJob>>(std::move(dropped));
-    loop_->Post([this, shared] {
+    post([this, shared] {
         if (cancel_)
             cancel_();
         for (TJob& job : *shared)

@@ -43,6 +43,8 @@ set(CPACK_LIBRARY_FILE "${control}/library-file")
 file(GENERATE OUTPUT "${CPACK_LIBRARY_FILE}" CONTENT "$<TARGET_FILE:updatechecker>")
 set(CPACK_LIBRARY_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_LIBRARY_SCRATCH "${control}/shlibdeps")
+# Where the library stands among the files of its package, under /usr.
+set(CPACK_LIBRARY_FOLDER "usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/LibraryDepends.cmake")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_RECOMMENDS "ca-certificates")
 # CMake 3.25's CPack writes no Multi-Arch field of its own (3.31 does); it

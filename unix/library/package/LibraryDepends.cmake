@@ -14,3 +14,8 @@ if(failed OR NOT found MATCHES "^shlibs:Depends=([^\n]+)")
     message(FATAL_ERROR "dpkg-shlibdeps found no dependencies of ${library}: ${error}")
 endif()
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, ${CPACK_LIBRARY_DEPENDS}")
+# The program's check for scripts runs on the library, which dpkg-shlibdeps
+# finds among the files cpack packs, not on the system: the program's
+# package names its own library's package itself (Package.cmake).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/\
+${CPACK_TOPLEVEL_TAG}/DEB/${CPACK_PACKAGE_FILE_NAME}/library/${CPACK_LIBRARY_FOLDER}")
