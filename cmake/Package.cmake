@@ -1,6 +1,7 @@
 # The Debian packages: `cpack -G DEB` in a release build makes
 # update-checker_<version>_<arch>.deb of what `cmake --install` lays out for
-# the program, and the library's two packages (DebianPackages.cmake).
+# the program, the library's two packages and its window's two
+# (DebianPackages.cmake in unix/library/package and unix/window-library/package).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${UPDATE_CHECKER_NAME}")
 set(CPACK_PACKAGE_VERSION "${UPDATE_CHECKER_VERSION}")
@@ -33,4 +34,5 @@ libupdatechecker${library_soversion} (= ${UPDATE_CHECKER_VERSION})")
 # Wayland desktops draw the window natively with Qt's Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates, fonts-liberation2, qt6-wayland")
 include(unix/library/package/DebianPackages.cmake)
+include(unix/window-library/package/DebianPackages.cmake)
 include(CPack)

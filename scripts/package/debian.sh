@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode (build-release/) and makes the
-# Debian packages build-release/update-checker_<version>_<arch>.deb and the
-# library's, libupdatechecker0 and libupdatechecker-dev, the same bytes from
-# the same commit wherever and whenever they are built.
+# Debian packages build-release/update-checker_<version>_<arch>.deb, the
+# library's, libupdatechecker0 and libupdatechecker-dev, and its window's,
+# libupdatechecker-qt0 and libupdatechecker-qt-dev, the same bytes from the
+# same commit wherever and whenever they are built.
 # Arguments go to CMake, for example -DUPDATE_CHECKER_INFO_URL=https://host/update.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

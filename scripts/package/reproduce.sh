@@ -56,7 +56,7 @@ published() { # folder: the files a release publishes, by their path in the fold
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
     { diff <(published "$one") <(published "$two") >&2; echo "scripts/package/reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 12)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
+((${#files[@]} == 14)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do

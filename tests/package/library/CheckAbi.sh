@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CheckAbi.sh LIBRARY HEADER BASELINES [--write] — compares the ABI of
+# CheckAbi.sh LIBRARY HEADERS BASELINES [--write] — compares the ABI of
 # LIBRARY, a build with debug information, with the baseline kept for its
 # SONAME in BASELINES (libupdatechecker.so.0.abi for libupdatechecker.so.0),
-# counting only the types that the public header HEADER declares. A host
+# counting only the types that the public headers HEADERS (one, or several
+# separated by ':') declare. A host
 # built against the baseline must still run: a function added passes, and so
 # does a struct that grows by fields after its old end, as the header allows;
 # a function removed or changed, a field removed, moved or retyped fails,
@@ -10,7 +11,7 @@
 # --write, makes or refreshes the baseline of LIBRARY's SONAME instead.
 set -euo pipefail
 library=$1
-header=$2
+IFS=: read -ra headers <<<"$2"
 baselines=$3
 fail() {
     echo "CheckAbi: $*" >&2
@@ -24,11 +25,11 @@ readelf -SW "$library" | grep -q '\.debug_info' ||
     fail "$library has no debug information: build it with -g (Debug or RelWithDebInfo)"
 baseline=$baselines/$soname.abi
 # abigail tells a public type by the name of the header that declares it,
-# which it looks for in a folder of public headers: this one holds HEADER
+# which it looks for in a folder of public headers: this one holds HEADERS
 # alone.
 public=$(mktemp -d)
 trap 'rm -rf "$public"' EXIT
-cp "$header" "$public/"
+cp "${headers[@]}" "$public/"
 
 if [[ ${4:-} == --write ]]; then
     abidw --headers-dir "$public" --exported-interfaces-only --no-corpus-path --no-comp-dir-path \
@@ -83,4 +84,5 @@ if ((status == 4)) && awk '
 fi
 echo "$report" >&2
 fail "the ABI of $soname breaks what $baseline promised: undo the change, or move the SONAME
-  (SOVERSION in unix/library/package/Install.cmake) and make a baseline for the new one"
+  (its target's SOVERSION: unix/library/package/Install.cmake for libupdatechecker,
+  unix/window-library/CMakeLists.txt for libupdatechecker-qt) and make a baseline for the new one"

@@ -35,6 +35,7 @@ install(FILES "${CMAKE_CURRENT_LIST_DIR}/UpdateCheckerConfig.cmake" "${version_f
 # The pkg-config file names the prefix it is installed under, which
 # `cmake --install --prefix` may choose after the build: it is written then.
 install(CODE "
+    set(PC_TEMPLATE \"${CMAKE_CURRENT_LIST_DIR}/updatechecker.pc.in\")
     set(PC_VERSION \"${PROJECT_VERSION}\")
     set(PC_LIBRARY_FOLDER \"${library_folder}\")
     set(PC_INCLUDE_FOLDER \"${CMAKE_INSTALL_INCLUDEDIR}\")
