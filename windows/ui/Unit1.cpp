@@ -8,12 +8,12 @@
 #include "windows/net/WinHttpEngine.h"
 #include "windows/net/WindowTimer.h"
 #include "windows/net/WindowWake.h"
+#include "windows/ui/FormUnits.h"
 #include "windows/ui/PartialFile.h"
 #include "windows/ui/RegionalDates.h"
 #include "windows/ui/Shell.h"
 #include "windows/ui/resource.h"
 
-#include <cmath>
 #include <commctrl.h>
 #include <utility>
 #include <windowsx.h>
@@ -143,48 +143,8 @@ void TForm1::onCommand(int control) {
     }
 }
 
-// The template's dialog units are the form's pixels in MS Sans Serif 8 pt,
-// whose base units are 6 x 13 at 96 DPI. Where MS Shell Dlg maps to a font of
-// other units (Wine's Tahoma: 6 x 12), the form and every control are placed at
-// MS Sans Serif's units instead, scaled to the window's DPI, so that the form
-// keeps its size and proportions; then centred again.
-void TForm1::placeAtFormUnits() {
-    RECT baseUnits{0, 0, 4, 8};
-    MapDialogRect(Handle, &baseUnits);
-    const UINT dpi = GetDpiForWindow(Handle);
-    const double across = 6.0 * dpi / 96 / baseUnits.right;
-    const double down = 13.0 * dpi / 96 / baseUnits.bottom;
-    if (std::abs(across - 1) < 0.01 && std::abs(down - 1) < 0.01)
-        return;
-    for (HWND control = GetWindow(Handle, GW_CHILD); control;
-         control = GetWindow(control, GW_HWNDNEXT)) {
-        if (GetParent(control) != Handle)
-            continue;
-        RECT place;
-        GetWindowRect(control, &place);
-        MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&place), 2);
-        MoveWindow(control, std::lround(place.left * across), std::lround(place.top * down),
-                   std::lround((place.right - place.left) * across),
-                   std::lround((place.bottom - place.top) * down), FALSE);
-    }
-    RECT client;
-    GetClientRect(Handle, &client);
-    RECT frame{0, 0, std::lround(client.right * across), std::lround(client.bottom * down)};
-    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(Handle, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongW(Handle, GWL_EXSTYLE)), dpi);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(Handle, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(Handle, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TForm1::FormCreate() {
-    placeAtFormUnits();
+    PlaceAtFormUnits(Handle);
     LabeledEdit1 = GetDlgItem(Handle, IDC_LABELEDEDIT1);
     LabeledEdit2 = GetDlgItem(Handle, IDC_LABELEDEDIT2);
     LabeledEdit3 = GetDlgItem(Handle, IDC_LABELEDEDIT3);

@@ -105,7 +105,6 @@ private:
     static INT_PTR CALLBACK progressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(int control);
-    void placeAtFormUnits();
     void addHint();
     void FormCreate();
     // Gives the owner back the input ShowModal took from it, once.
