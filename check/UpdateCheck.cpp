@@ -5,6 +5,7 @@
 #include "check/DownloadName.h"
 #include "check/HashAuthority.h"
 #include "convert/DateTime.h"
+#include "convert/ShownText.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ void TUpdateCheck::CheckAddress(const std::string& address) {
     try {
         Check(address);
     } catch (const std::exception& error) {
+        // The reason may quote the file's bytes, as a version that is not one.
         if (!closing_)
-            log_.ReportFailure(std::string("The update check failed: ") + error.what());
+            log_.ReportFailure("The update check failed: " + WithUnshownReplaced(error.what()));
         ShowSuggestion(false);
     } catch (...) {
         if (!closing_)

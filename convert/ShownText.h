@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // What text from outside the program (the update-information file, a host's
@@ -23,3 +24,10 @@ bool IsUnshownCharacter(char32_t c);
 // than those `allowed` lists; nothing when there is none.
 std::optional<char32_t> FirstUnshownCharacter(std::u32string_view text,
                                               std::u32string_view allowed = {});
+
+// The text with U+FFFD in place of each character IsUnshownCharacter refuses
+// and of each byte that is not UTF-8: for a message of one line that quotes
+// outside text, such as a value of the update-information file that could
+// not be read, so that the quote can neither act on a terminal nor reorder or
+// break the line it stands in.
+std::string WithUnshownReplaced(std::string_view text);
