@@ -181,8 +181,10 @@ std::string AutostartEntryText(const TAutostartCommand& command) {
     checkNameable(command.Argument, "the program's argument");
     checkNameable(command.Title, "the program's name");
     std::string exec = quotedArgument(program);
-    if (!command.Argument.empty())
-        exec += " " + execArgument(withPercentsDoubled(command.Argument));
+    if (!command.Argument.empty()) {
+        exec += ' ';
+        exec += execArgument(withPercentsDoubled(command.Argument));
+    }
     std::string entry =
         "# Written when \"Check for new versions automatically\" was ticked in the\n"
         "# program's window, and removed when it is unticked.\n"

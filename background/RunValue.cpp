@@ -58,8 +58,10 @@ std::string RunValueText(const std::string& program, const std::string& argument
     if (holdsControl(argument))
         throw ERegistrationError("the program's argument holds a control character");
     std::string text = "\"" + program + "\"";
-    if (!argument.empty())
-        text += " " + quoted(argument);
+    if (!argument.empty()) {
+        text += ' ';
+        text += quoted(argument);
+    }
     return text;
 }
 

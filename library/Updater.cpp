@@ -44,7 +44,7 @@ TUpdater::~TUpdater() {
     // The running job ends first; then the pump, outside any job, gives the
     // dropped jobs their end and stops the loop.
     Cancel();
-    loop_->Post([this] { pump(); });
+    post([this] { pump(); });
     thread_.join();
 }
 
@@ -63,8 +63,18 @@ void TUpdater::threadMain() {
             loopFailure_ = "no reason given";
     }
     started_.notify_all();
-    if (loop)
-        loop->Run();
+    if (!loop)
+        return;
+    loop->Run();
+    // No other thread posts to the loop from now on: it goes with the thread.
+    const std::lock_guard lock(mutex_);
+    loop_ = nullptr;
+}
+
+void TUpdater::post(std::function<void()> work) {
+    const std::lock_guard lock(mutex_);
+    if (loop_)
+        loop_->Post(std::move(work));
 }
 
 bool TUpdater::OnOwnThread() const {
@@ -76,7 +86,7 @@ void TUpdater::Queue(TJob job) {
         const std::lock_guard lock(mutex_);
         queue_.push_back({++asked_, std::move(job)});
     }
-    loop_->Post([this] { pump(); });
+    post([this] { pump(); });
 }
 
 // Runs the queued jobs one after another. A job waits for its transfers in
@@ -154,7 +164,7 @@ void TUpdater::Cancel() {
     auto shared = std::make_shared<std::deque<TQueued>>(std::move(dropped));
     // A job asked for after this call may be running by the time this runs:
     // the pump takes the next job without going back to the loop.
-    loop_->Post([this, shared, askedBefore] {
+    post([this, shared, askedBefore] {
         if (cancel_ && runningNumber_ <= askedBefore)
             cancel_();
         for (TQueued& queued : *shared)

@@ -67,6 +67,8 @@ private:
     };
 
     void threadMain();
+    // Posts to the loop while it stands: from the end of its Run on, nothing.
+    void post(std::function<void()> work);
     void pump();
 
     TUpdaterConfig config_;

@@ -50,9 +50,10 @@ minisign -G -W -f -p "$keys/publisher.pub" -s "$keys/publisher.key" >/dev/null
     -DUPDATE_CHECKER_PUBLIC_KEYS="$(sed -n 2p "$keys/publisher.pub")")
 probe="$spaced/build/tests/package/libshow_probe.so"
 
-step "The Debian package"
+step "The Debian packages: the program's and the library's"
 scripts/package/debian.sh
 scripts/test/check-package.sh build-release/update-checker_*.deb "$probe"
+scripts/test/check-library-packages.sh build-release
 
 step "The demo, from a path with a blank, under regional settings other than the sample's"
 "$spaced/scripts/test/check-demo.sh" "$probe"

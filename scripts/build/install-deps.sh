@@ -16,7 +16,7 @@ package=("${run[@]}" dpkg-dev file lintian)
 windows=(cmake make minisign g++-mingw-w64-x86-64-posix wine wine64 autoconf automake libtool dpkg-dev nginx-light openssl
     googletest xvfb nsis osslsigncode librust-url-dev librust-idna-dev nlohmann-json3-dev)
 reproduce=("${package[@]}" "${windows[@]}" git diffoscope locales)
-test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream
+test=("${demo[@]}" "${reproduce[@]}" libgtest-dev clang libclang-rt-14-dev openssl appstream abigail-tools
     desktop-file-utils librust-url-dev librust-idna-dev nlohmann-json3-dev dbus-daemon libglib2.0-dev
     at-spi2-core python3-gi xvfb)
 bench=("${test[@]}" libbenchmark-dev libx11-dev xvfb xauth)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode (build-release/) and makes the
-# Debian package build-release/update-checker_<version>_<arch>.deb, the same
-# bytes from the same commit wherever and whenever it is built.
+# Debian packages build-release/update-checker_<version>_<arch>.deb and the
+# library's, libupdatechecker0 and libupdatechecker-dev, the same bytes from
+# the same commit wherever and whenever they are built.
 # Arguments go to CMake, for example -DUPDATE_CHECKER_INFO_URL=https://host/update.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,6 +22,7 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
     "$@" >/dev/null
 cmake --build build-release -j"$(nproc)"
 source scripts/build/source-date-epoch.sh

@@ -5,7 +5,7 @@
 # out under another umask (so they have other modes), and it is built in
 # another time zone, 26 hours away, and under another locale, which sorts and
 # writes dates and numbers otherwise. Then it compares what a release
-# publishes: the Debian package, the Linux programs, and the Windows program,
+# publishes: the Debian packages, the Linux programs, and the Windows program,
 # publisher's tool, library, installer and zip. On a difference it names the
 # file and shows diffoscope's report. Only what is committed is built.
 set -euo pipefail
@@ -56,7 +56,7 @@ published() { # folder: the files a release publishes, by their path in the fold
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
     { diff <(published "$one") <(published "$two") >&2; echo "scripts/package/reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 10)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
+((${#files[@]} == 12)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do

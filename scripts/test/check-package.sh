@@ -48,3 +48,19 @@ entry=$(sed -n 's/^desktopFileName=//p' <<<"$shown")
 [[ -n $entry && -f $scratch/usr/share/applications/$entry.desktop ]] ||
     fail "the program names itself '$entry' to the desktop, which is not its entry's name"
 echo "The program names itself $entry to the desktop, as its entry is named"
+
+# The check for scripts runs on the library's package of the same build,
+# found beside the program's module as the two packages install it.
+library=$(dirname "$deb")/libupdatechecker0_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+[[ $depends == *"libupdatechecker0 (= $version)"* ]] ||
+    fail "the package does not depend on its own build's library, libupdatechecker0 (= $version)"
+dpkg-deb -x "$library" "$scratch"
+set +e
+checked=$(env -u http_proxy -u https_proxy -u all_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY \
+    timeout 30 "$program" --check --address http://127.0.0.1:1/update.txt 2>/dev/null)
+status=$?
+set -e
+[[ $status == 1 && $(tail -n 1 <<<"$checked") == "Check Setup Try Again" ]] ||
+    fail "the unpacked program's check for scripts did not run on the unpacked library (status $status):
+$checked"
+echo "The unpacked program's check for scripts runs on the unpacked library"

@@ -114,13 +114,18 @@ TEST(UpdaterMessageLoopTest, QuitFromAnotherThreadLetsTheRunningWorkEndAndDropsW
 
 TEST(UpdaterMessageLoopTest, QuitFromItsOwnWorkDropsWhatWasPostedAfter) {
     UpdaterThread updater;
+    // The work quits once the next is posted, while the loop still stands.
+    const HANDLE posted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     updater.Loop().Post([&] {
+        WaitForSingleObject(posted, INFINITE);
         updater.Note("quits");
         updater.Loop().Quit();
     });
-    updater.Loop().Post([&] { updater.Note("posted after the quit"); });
+    updater.Loop().Post([&] { updater.Note("posted after the quitting work"); });
+    SetEvent(posted);
     ASSERT_TRUE(updater.Ended());
     EXPECT_EQ(updater.Events(), (Events{"quits"}));
+    CloseHandle(posted);
 }
 
 // A host's callback runs on the updater's thread, and may post a WM_QUIT
