@@ -84,7 +84,7 @@ bool TUpdater::OnOwnThread() const {
 void TUpdater::Queue(TJob job) {
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(job));
+        queue_.push_back({++asked_, std::move(job)});
     }
     post([this] { pump(); });
 }
@@ -97,26 +97,28 @@ void TUpdater::pump() {
         return;
     running_ = true;
     for (;;) {
-        TJob job;
+        TQueued next;
         {
             const std::lock_guard lock(mutex_);
             if (ending_ || queue_.empty())
                 break;
-            job = std::move(queue_.front());
+            next = std::move(queue_.front());
             queue_.pop_front();
         }
-        job.run(*loop_);
+        runningNumber_ = next.number;
+        next.job.run(*loop_);
+        runningNumber_ = 0;
     }
     running_ = false;
-    std::deque<TJob> dropped;
+    std::deque<TQueued> dropped;
     {
         const std::lock_guard lock(mutex_);
         if (!ending_)
             return;
         dropped.swap(queue_);
     }
-    for (TJob& job : dropped)
-        job.cancelled();
+    for (TQueued& queued : dropped)
+        queued.job.cancelled();
     loop_->Quit();
 }
 
@@ -151,18 +153,22 @@ void TUpdater::SetCancel(std::function<void()> cancel) {
 }
 
 void TUpdater::Cancel() {
-    std::deque<TJob> dropped;
+    std::deque<TQueued> dropped;
+    std::uint64_t askedBefore = 0;
     {
         const std::lock_guard lock(mutex_);
+        askedBefore = asked_;
         if (!ending_)
             dropped.swap(queue_);
     }
-    auto shared = std::make_shared<std::deque<TJob>>(std::move(dropped));
-    post([this, shared] {
-        if (cancel_)
+    auto shared = std::make_shared<std::deque<TQueued>>(std::move(dropped));
+    // A job asked for after this call may be running by the time this runs:
+    // the pump takes the next job without going back to the loop.
+    post([this, shared, askedBefore] {
+        if (cancel_ && runningNumber_ <= askedBefore)
             cancel_();
-        for (TJob& job : *shared)
-            job.cancelled();
+        for (TQueued& queued : *shared)
+            queued.job.cancelled();
     });
 }
 

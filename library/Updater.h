@@ -51,7 +51,8 @@ public:
     // it runs.
     void SetCancel(std::function<void()> cancel);
     // From any thread: the queued jobs end as cancelled, and the running
-    // job's cancel runs on the updater's thread.
+    // job's cancel runs on the updater's thread, unless the job was asked for
+    // after this call (it started before the cancel reached the thread).
     void Cancel();
 
     // The host's log callback, for the jobs queued after it is set.
@@ -59,6 +60,12 @@ public:
     std::function<void(const std::string&)> LogCallback() const;
 
 private:
+    // A job and its number in the order the jobs were asked for.
+    struct TQueued {
+        std::uint64_t number = 0;
+        TJob job;
+    };
+
     void threadMain();
     // Posts to the loop while it stands: from the end of its Run on, nothing.
     void post(std::function<void()> work);
@@ -70,8 +77,10 @@ private:
     std::condition_variable started_;
     TUpdaterLoop* loop_ = nullptr;
     std::string loopFailure_;
-    std::deque<TJob> queue_;
+    std::deque<TQueued> queue_;
+    std::uint64_t asked_ = 0; // the jobs queued so far
     bool running_ = false;
+    std::uint64_t runningNumber_ = 0; // on the updater's thread: the running job's
     bool ending_ = false;
     std::function<void()> cancel_;
     uc_log_callback logLine_ = nullptr;
