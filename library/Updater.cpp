@@ -108,6 +108,7 @@ void TUpdater::pump() {
         runningNumber_ = next.number;
         next.job.run(*loop_);
         runningNumber_ = 0;
+        endDropped();
     }
     running_ = false;
     std::deque<TQueued> dropped;
@@ -117,6 +118,7 @@ void TUpdater::pump() {
             return;
         dropped.swap(queue_);
     }
+    endDropped();
     for (TQueued& queued : dropped)
         queued.job.cancelled();
     loop_->Quit();
@@ -165,11 +167,23 @@ void TUpdater::Cancel() {
     // A job asked for after this call may be running by the time this runs:
     // the pump takes the next job without going back to the loop.
     post([this, shared, askedBefore] {
-        if (cancel_ && runningNumber_ <= askedBefore)
+        const bool endsTheRunning = runningNumber_ != 0 && runningNumber_ <= askedBefore;
+        if (cancel_ && endsTheRunning)
             cancel_();
+        // The jobs dropped end after the one that ran before them.
         for (TQueued& queued : *shared)
-            queued.job.cancelled();
+            dropped_.push_back(std::move(queued));
+        if (!endsTheRunning)
+            endDropped();
     });
+}
+
+void TUpdater::endDropped() {
+    while (!dropped_.empty()) {
+        TQueued queued = std::move(dropped_.front());
+        dropped_.pop_front();
+        queued.job.cancelled();
+    }
 }
 
 void TUpdater::SetLogCallback(uc_log_callback line, void* userData) {

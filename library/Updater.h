@@ -70,6 +70,8 @@ private:
     // Posts to the loop while it stands: from the end of its Run on, nothing.
     void post(std::function<void()> work);
     void pump();
+    // Gives the jobs a cancel dropped their end, on the updater's thread.
+    void endDropped();
 
     TUpdaterConfig config_;
     std::uint64_t serial_;
@@ -83,6 +85,9 @@ private:
     std::uint64_t runningNumber_ = 0; // on the updater's thread: the running job's
     bool ending_ = false;
     std::function<void()> cancel_;
+    // On the updater's thread: jobs a cancel dropped while a job ran before
+    // them, which end when it has.
+    std::deque<TQueued> dropped_;
     uc_log_callback logLine_ = nullptr;
     void* logUserData_ = nullptr;
     std::thread thread_;

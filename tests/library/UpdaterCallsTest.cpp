@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,6 +84,33 @@ TEST(UpdaterCalls, ACheckAskedForAfterACancelRuns) {
     ASSERT_EQ(uc_check_async(updater.get(), &cancelThenCheck, &host), UC_OK);
     // The first check ended before the cancel; the second was asked for after it.
     EXPECT_EQ(host.statuses.WaitFor(2), (std::vector<int>{UC_NEWER_VERSION, UC_NEWER_VERSION}));
+}
+
+// The first job's end, and the second's, told apart.
+void UC_CALL firstEnded(void* host, int status, uc_release* release) {
+    uc_release_free(release);
+    static_cast<Host*>(host)->statuses.Add(100 + status);
+}
+
+void UC_CALL secondEnded(void* host, int status, uc_release* release) {
+    uc_release_free(release);
+    static_cast<Host*>(host)->statuses.Add(200 + status);
+}
+
+// A cancel ends the running job and drops the queued one: the host hears of
+// their ends in the order it asked for the jobs.
+TEST(UpdaterCalls, ACancelEndsTheJobsInTheOrderTheyWereAskedFor) {
+    ScriptedServer server(scripts::neverAnswer());
+    const Updater updater = create(server.url());
+    Host host;
+    ASSERT_EQ(uc_check_async(updater.get(), &firstEnded, &host), UC_OK);
+    ASSERT_EQ(uc_check_async(updater.get(), &secondEnded, &host), UC_OK);
+    // The first check waits for its answer once the server has its request.
+    for (int i = 0; i < 1000 && server.connections() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.connections(), 1);
+    uc_cancel(updater.get());
+    EXPECT_EQ(host.statuses.WaitFor(2), (std::vector<int>{100 + UC_CANCELLED, 200 + UC_CANCELLED}));
 }
 
 } // namespace
