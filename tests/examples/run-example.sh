@@ -7,6 +7,9 @@
 # tests/support/make-signed-release.sh published in WEB_ROOT/signed with the
 # key pair in KEYS; the forged and the not matching files are made here from it.
 set -euo pipefail
+# The hosts reach the loopback servers directly, whatever proxy the caller's
+# environment names.
+unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY no_proxy NO_PROXY
 case=$1 port=$(<"$2") root=$3 keys=$4
 shift 4
 site=http://127.0.0.1:$port

@@ -4,6 +4,7 @@
 // alone, against servers on loopback.
 #include "convert/ShownText.h"
 #include "convert/Utf8.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "updatechecker.h"
 
@@ -34,6 +35,7 @@ class HostileFileText : public ::testing::TestWithParam<Row> {};
 
 TEST_P(HostileFileText, ReachesTheHostAsTextItCanShow) {
     const Row& row = GetParam();
+    const ProxyFreeEnvironment environment;
     ScriptedServer server(
         scripts::answer("200 OK", "[update]\n<ver>" + row.version + "</ver>\n<date>" + row.date +
                                       "</date>\n<url>http://127.0.0.1/a.tar.gz</url>\n" + row.more +
@@ -54,6 +56,9 @@ TEST_P(HostileFileText, ReachesTheHostAsTextItCanShow) {
     ExpectShown("failure", release->failure);
     EXPECT_NE(std::string(release->failure), "");
     ExpectShown("log", release->log, U"\n");
+    // The file was fetched, and refused for what it holds.
+    EXPECT_NE(std::string(release->log).find("Transaction Completed"), std::string::npos)
+        << release->log;
     uc_release_free(release);
 }
 

@@ -1,5 +1,6 @@
 // What a host's calls from within the updater's own callbacks do, through
 // updatechecker.h alone, against servers on loopback.
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 #include "updatechecker.h"
 
@@ -25,6 +26,8 @@ const std::string kNewerFile = "[update]\n"
                                "[/update]\n";
 
 Updater create(const std::string& infoUrl) {
+    // The checks reach the loopback server directly.
+    static const ProxyFreeEnvironment environment;
     uc_config config{};
     config.size = sizeof config;
     config.program_name = "updater-calls-test";

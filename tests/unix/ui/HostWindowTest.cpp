@@ -1,5 +1,6 @@
 #include "CheckLog.h"
 #include "TestWindow.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <QCheckBox>
@@ -38,6 +39,10 @@ class HostWindowTest : public QObject {
 private slots:
     void showsTheHostsProgram();
     void checksTheHostsSectionAgainstItsVersion();
+
+private:
+    // The check reaches the loopback server directly.
+    const ProxyFreeEnvironment environment_;
 };
 
 void HostWindowTest::showsTheHostsProgram() {
