@@ -1,6 +1,7 @@
 #include "library/ReleaseRecord.h"
 
 #include "convert/Utf8.h"
+#include "library/HostText.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -36,18 +37,6 @@ std::string IsoDate(TDateTime date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", calendar.year, calendar.month, calendar.day);
     return text;
-}
-
-std::optional<std::string> HostField(const char* text, std::size_t limit) {
-    if (!text)
-        return std::nullopt;
-    const void* end = std::memchr(text, '\0', limit + 1);
-    if (!end)
-        return std::nullopt;
-    std::string view(text, static_cast<const char*>(end) - text);
-    if (!DecodeUtf8(view))
-        return std::nullopt;
-    return view;
 }
 
 bool IsSha256(const std::string& text) {
@@ -104,8 +93,8 @@ std::optional<TReleaseFound> ReleaseToDownload(const uc_release* release,
     }
     if (release->size < offsetof(uc_release, file_size) + sizeof(release->file_size))
         return std::nullopt;
-    const std::optional<std::string> url = HostField(release->url, TUpdateInfo::kMaxUrlLength);
-    const std::optional<std::string> sha256 = HostField(release->sha256, 64);
+    const std::optional<std::string> url = HostText(release->url, TUpdateInfo::kMaxUrlLength);
+    const std::optional<std::string> sha256 = HostText(release->sha256, 64);
     if (!url || !sha256 || (!sha256->empty() && !IsSha256(*sha256)))
         return std::nullopt;
     TReleaseFound found;

@@ -4,6 +4,7 @@
 #include "address/WebAddress.h"
 #include "convert/ShownText.h"
 #include "convert/Utf8.h"
+#include "library/HostText.h"
 #include "library/updatechecker.h"
 #include "version/UpdateInfo.h"
 
@@ -13,21 +14,6 @@
 #include <utility>
 
 namespace {
-
-// The bytes of a host's text up to its zero, read no further than `limit`
-// bytes: a text that is longer (or has no zero within them) is refused rather
-// than read without end. Nothing for NULL or text that is not UTF-8.
-std::optional<std::string> HostText(const char* text, std::size_t limit) {
-    if (!text)
-        return std::nullopt;
-    const void* end = std::memchr(text, '\0', limit + 1);
-    if (!end)
-        return std::nullopt;
-    std::string_view view(text, static_cast<const char*>(end) - text);
-    if (!DecodeUtf8(view))
-        return std::nullopt;
-    return std::string(view);
-}
 
 // The names go into titles, notifications and log lines (ShownText.h).
 bool HasControl(std::string_view text) {
