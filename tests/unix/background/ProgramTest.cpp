@@ -119,7 +119,7 @@ Run runCommand(const QString& command, const QStringList& arguments, const QStri
     return endOf(program);
 }
 
-// The program and its modules copied as the package lays them out, into a
+// The program, its modules and the library copied as the packages lay them out, into a
 // folder whose name is not UTF-8 (a byte 0xFF), the program's file last
 // written at noon on 15 March 2026. Started through a link named in UTF-8,
 // which the kernel resolves: the program's own path holds the byte.
@@ -134,9 +134,11 @@ public:
         fs::create_directories(copy.parent_path(), failed);
         if (failed || !fs::copy_file(program, copy, failed))
             return;
-        for (const fs::path& module : {fs::path(DESKTOP_MODULE), fs::path(CONSOLE_MODULE)}) {
+        for (const fs::path& module :
+             {fs::path(DESKTOP_MODULE), fs::path(CONSOLE_MODULE), fs::path(LIBRARY)}) {
+            // By the names given: the library's is its SONAME's link.
             const fs::path moduleCopy =
-                (copy.parent_path() / fs::relative(module, program.parent_path()))
+                (copy.parent_path() / module.lexically_relative(program.parent_path()))
                     .lexically_normal();
             fs::create_directories(moduleCopy.parent_path(), failed);
             if (failed || !fs::copy_file(module, moduleCopy, failed))

@@ -14,8 +14,11 @@ set_target_properties(updatechecker PROPERTIES VERSION "${PROJECT_VERSION}" SOVE
     LINK_DEPENDS "${map}")
 target_link_options(updatechecker PRIVATE "-Wl,--version-script=${map}")
 
-# Debian's multiarch folder whatever the prefix, as the program's modules.
+# Debian's multiarch folder whatever the prefix, as the program's modules; in
+# the build too, where the program's check for scripts finds it as installed.
 set(library_folder "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+set_target_properties(updatechecker PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${library_folder}")
 set(package_folder "${library_folder}/cmake/UpdateChecker")
 install(TARGETS updatechecker EXPORT UpdateCheckerTargets
     LIBRARY DESTINATION "${library_folder}" COMPONENT library NAMELINK_COMPONENT development
