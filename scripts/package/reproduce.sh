@@ -49,14 +49,14 @@ build "$two" YST-14 077 de_DE.UTF-8
 published() { # folder: the files a release publishes, by their path in the folder
     (cd "$1" && find build-release -maxdepth 1 -name '*.deb' &&
         find build-release/app build-release/publish-tool -maxdepth 1 -type f -perm -u+x &&
-        find build-release/lib -name '*.so' &&
+        find build-release/lib -type f -name '*.so*' &&
         find build-windows-release/app -maxdepth 1 -name '*.exe' -o -name '*.dll' &&
         find build-windows-release -maxdepth 1 -name '*-win64.*') | sort
 }
 mapfile -t files < <(published "$one")
 [[ $(published "$one") == "$(published "$two")" ]] ||
     { diff <(published "$one") <(published "$two") >&2; echo "scripts/package/reproduce.sh: the two builds made different files" >&2; exit 1; }
-((${#files[@]} == 14)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
+((${#files[@]} == 15)) || { printf '%s\n' "${files[@]}" >&2; echo "scripts/package/reproduce.sh: not every file was built" >&2; exit 1; }
 
 different=0
 for file in "${files[@]}"; do
